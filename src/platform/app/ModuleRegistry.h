@@ -1,0 +1,43 @@
+#pragma once
+// Subsystems and command-line tools register themselves here (from their own
+// layer, by a static registrar), so that main() and tests build an engine with
+// every subsystem without naming them.
+//
+//   static const bool reg = chuchu::ModuleRegistry::addModule("physics", 10,
+//       [](const chuchu::EngineSettings& s) { return std::make_unique<PhysicsModule>(); });
+//   static const bool tool = chuchu::ModuleRegistry::addTool("map", &runMapTool);
+
+#include "platform/app/Engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chuchu {
+
+struct ToolArgs {
+    std::vector<std::string> args;  // the values that follow the tool's flag
+    int level = 0;                  // --level N, 0 when absent
+};
+
+class ModuleRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<EngineModule>(const EngineSettings&)>;
+    using Tool = std::function<int(const ToolArgs&)>;
+
+    // Modules are added to an engine in increasing `order` (physics before UI
+    // before rendering before audio). A factory may return null (nothing to add
+    // in this mode, e.g. no window when headless).
+    static bool addModule(std::string name, int order, Factory factory);
+    // Adds every registered module to the engine.
+    static void installAll(Engine& engine);
+    // Adds the named modules only (tests that want physics but no window).
+    static void install(Engine& engine, const std::vector<std::string>& names);
+    static std::vector<std::string> moduleNames();
+
+    static bool addTool(std::string name, Tool tool);
+    static const Tool* toolOrNull(const std::string& name);
+};
+
+}  // namespace chuchu

@@ -1,0 +1,78 @@
+#include "platform/behaviour/Sequence.h"
+
+#include <algorithm>
+
+namespace chuchu {
+
+namespace {
+// The scene time at which the running step was resumed; waits count from it.
+double g_stepTime = 0;
+// Resumption tolerates the rounding of summed frame durations (90 frames of 1/30 s).
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Sequence::~Sequence() {
+    if (handle_) handle_.destroy();
+}
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) const noexcept {
+    h.promise().resumeAt = g_stepTime + seconds;
+}
+
+void SequenceRunner::start(Component& owner, Sequence sequence, double now) {
+    if (sequence.done()) return;
+    const std::uint64_t serial = nextSerial_++;
+    entries_.push_back({&owner, std::move(sequence), serial});
+    // The first step runs at once. Run it through the handle: the vector may grow
+    // (a step can start another sequence), so no reference to the entry is kept.
+    Sequence::Handle h = entries_.back().sequence.handle();
+    const double saved = g_stepTime;
+    g_stepTime = now;
+    h.resume();
+    g_stepTime = saved;
+    if (!resuming_) prune();
+}
+
+void SequenceRunner::resumeDue(double now) {
+    resuming_ = true;
+    // Resume in start order; entries started during this pass wait for the next one.
+    std::vector<std::uint64_t> serials;
+    for (const auto& e : entries_) serials.push_back(e.serial);
+    for (std::uint64_t serial : serials) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.serial == serial; });
+        if (it == entries_.end() || it->sequence.done()) continue;
+        Sequence::Handle h = it->sequence.handle();
+        if (h.promise().resumeAt > now + kTimeSlack) continue;
+        g_stepTime = now;
+        h.resume();
+    }
+    resuming_ = false;
+    prune();
+}
+
+void SequenceRunner::endOwnedBy(const Component& owner) {
+    for (auto& e : entries_)
+        if (e.owner == &owner) e.sequence = Sequence();
+    if (!resuming_) prune();
+}
+
+void SequenceRunner::endAll() {
+    for (auto& e : entries_) e.sequence = Sequence();
+    entries_.clear();
+}
+
+void SequenceRunner::prune() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.sequence.done(); }),
+                   entries_.end());
+}
+
+}  // namespace chuchu

@@ -1,0 +1,57 @@
+#pragma once
+// A rigid body on Bullet. Units: kg, m, s, N. Gravity is (0, -9.81, 0).
+// Drag is ours, not Bullet's damping: each step v' = (v + (F/m + g)·dt)·max(0, 1 − drag·dt).
+// Forces added between physics steps accumulate, are used by the next step, then cleared.
+// A kinematic body stays exactly where it is and is not moved by contacts.
+// A body on an object that the rails know (a railed car) is kept on its track (platform/rail).
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace chuchu {
+
+class RigidBody : public Component {
+public:
+    // Data fields (scene data: "mass", "drag", "kinematic", "useGravity", "layer").
+    float mass = 1.0f;
+    float drag = 0.0f;
+    bool kinematic = false;
+    bool useGravity = true;
+    // Collision layer: "cars", "stops", "scenery", "ground".
+    std::string layer = "cars";
+
+    RigidBody();
+    ~RigidBody() override;
+
+    void setMass(float kg);
+    float getMass() const { return mass; }
+    void setDrag(float d) { drag = d; }
+    float getDrag() const { return drag; }
+    void setKinematic(bool k);
+    bool isKinematic() const { return kinematic; }
+
+    Vec3 velocity() const;
+    void setVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;
+
+    // Continuous force in the body's own axes (N), used by the next step.
+    void addRelativeForce(const Vec3& localForce);
+    // Continuous force in world axes (N).
+    void addForce(const Vec3& worldForce);
+    // Continuous force in world axes applied at a world point (also turns the body).
+    void addForceAtPosition(const Vec3& worldForce, const Vec3& worldPoint);
+    // Impulse in the body's own axes (N·s): changes the velocity at once.
+    void addRelativeImpulse(const Vec3& localImpulse);
+
+    void initialize() override;
+    void shutdown() override;
+
+    // Owned by the physics world.
+    struct Impl;
+    Impl* impl() const { return impl_; }
+
+private:
+    Impl* impl_ = nullptr;
+};
+
+}  // namespace chuchu

@@ -1,0 +1,27 @@
+#pragma once
+// The root of a user interface: a reference resolution scaled to fit the screen.
+// Its children are UiElements.
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace chuchu {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class Canvas : public Component {
+public:
+    // Data field "referenceResolution" [w, h]; "match" 0 = match width, 1 = match height.
+    Vec2 referenceResolution{1280, 720};
+    float match = 0.5f;
+
+    // The canvas rectangle in canvas units (the screen seen at the canvas scale):
+    // x and y are -width/2 and -height/2 (centred), width and height cover the screen.
+    Rect rect() const;
+    // Canvas units to screen pixels.
+    float scale() const;
+};
+
+}  // namespace chuchu
