@@ -141,6 +141,11 @@ void Engine::frame(float dt) {
     }
 }
 
+void Engine::idle() {
+    if (!scene_) return;
+    for (auto& m : modules_) m->idle(*scene_);
+}
+
 void Engine::runFor(double seconds) {
     const int frames = int(seconds * 30.0 + 0.5);
     for (int i = 0; i < frames && !quit_; ++i) frame(1.0f / 30.0f);

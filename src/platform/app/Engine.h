@@ -34,6 +34,9 @@ public:
     virtual void afterFrame(Scene&, float /*frameDt*/) {}
     virtual void render(Scene&) {}
     virtual void audio(Scene&, float /*frameDt*/) {}
+    // While the game is paused (window in the background) frames stop; the main
+    // loop calls this instead so that a window module can keep reading events.
+    virtual void idle(Scene&) {}
 };
 
 struct EngineSettings {
@@ -88,6 +91,12 @@ public:
     // A scene load by name failed after the first scene: the game stays where it is.
     const std::string& lastLoadError() const { return lastLoadError_; }
 
+    // Paused: the main loop runs no frames (game time, physics and sequences stop)
+    // and calls idle() instead; audio modules pause their sources.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    void idle();
+
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 
@@ -106,6 +115,7 @@ private:
     std::function<void()> afterFrameHook_;
     std::vector<std::function<void(Scene&)>> sceneListeners_;
     bool quit_ = false;
+    bool paused_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// Meshes built by code (the rails and sleepers of a track plan, ...), drawn by a
+// MeshRenderer whose "mesh" field names them. Positions are in the object's
+// local frame; each vertex has its own colour so one mesh can hold several parts.
+
+#include "platform/math/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chuchu {
+
+struct MeshData {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;  // triangles
+    // Bumped on every change so that a renderer re-uploads it.
+    std::uint64_t version = 1;
+};
+
+class MeshLibrary {
+public:
+    // Adds or replaces a named mesh (the name must not be a primitive's).
+    static void add(const std::string& name, std::shared_ptr<MeshData> mesh);
+    static std::shared_ptr<const MeshData> findOrNull(const std::string& name);
+    static void remove(const std::string& name);
+};
+
+}  // namespace chuchu
