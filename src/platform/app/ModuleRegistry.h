@@ -11,10 +11,17 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace chuchu {
+
+// Thrown by a module factory that cannot start its part in this mode (a window with
+// no display): one line for the user. main() prints it and exits with status 2.
+struct ModuleError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct ToolArgs {
     std::vector<std::string> args;  // the values that follow the tool's flag
@@ -30,7 +37,7 @@ public:
     // before rendering before audio). A factory may return null (nothing to add
     // in this mode, e.g. no window when headless).
     static bool addModule(std::string name, int order, Factory factory);
-    // Adds every registered module to the engine.
+    // Adds every registered module to the engine. A factory's ModuleError passes through.
     static void installAll(Engine& engine);
     // Adds the named modules only (tests that want physics but no window).
     static void install(Engine& engine, const std::vector<std::string>& names);
