@@ -38,6 +38,9 @@ public:
     void onFrame() override;
     // The wait after the train's arrival.
     virtual chuchu::Sequence muestraLogo();
+    // Start-up scene: the train's wheels "ruedaMaster" and "ruedaSlave", "biela",
+    // "pivote2" and "Conductor".
+    std::vector<std::string> requiredNames() const override;
 
     // The catalogue loaders: each overwrites texto01 to texto23 in its language.
     virtual void leeDatosSpanish();

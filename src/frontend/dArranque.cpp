@@ -1,0 +1,111 @@
+// The start-up scene: d prepares the whole run before the first frame (unlocked
+// levels, frame rate, screen sleep, language and texts), then animates the start-up
+// train's running gear and, four seconds after the train arrives, leaves for the menu.
+
+#include "platform/anim/Animator.h"
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/app/Log.h"
+#include "platform/app/Preferences.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "state/d.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const bool registered = chuchu::registerComponent<d>("d");
+
+// The levels a child can have unlocked: level 1 always, 8 once level 7 is passed.
+constexpr int kNivelMinimo = 1;
+constexpr int kNivelMaximo = 8;
+
+struct Idioma {
+    const char* nombre;
+    void (d::*carga)();
+};
+
+// Tested in this order, each independently; every other name keeps the English texts.
+// The bare "Chinese" gets the simplified characters.
+const Idioma kIdiomas[] = {
+    {"Spanish", &d::leeDatosSpanish},
+    {"Russian", &d::leeDatosRuso},
+    {"French", &d::leeDatosFrances},
+    {"Portuguese", &d::leeDatosPortugues},
+    {"German", &d::leeDatosAleman},
+    {"Japanese", &d::leeDatosJapones},
+    {"Chinese", &d::leeDatosChinoSimplificado},
+    {"ChineseSimplified", &d::leeDatosChinoSimplificado},
+    {"ChineseTraditional", &d::leeDatosChinoTradicional},
+    {"Italian", &d::leeDatosItaliano},
+    {"Indonesian", &d::leeDatosIndonesio},
+};
+
+// A damaged or hand-edited store must not lock a child out of every level:
+// anything outside 1..8 reads as the nearest of the two (a missing key, 0, is level 1).
+int nivelMaxLeido() {
+    const int guardado = chuchu::Preferences::getInt("nivelMax");
+    if (guardado == 0) return kNivelMinimo;
+    const int nivel = std::clamp(guardado, kNivelMinimo, kNivelMaximo);
+    if (nivel != guardado)
+        chuchu::Log::dev("stored nivelMax " + std::to_string(guardado) + " is outside 1.." +
+                         std::to_string(kNivelMaximo) + "; reading it as " + std::to_string(nivel));
+    return nivel;
+}
+
+}  // namespace
+
+void d::onStart() {
+    nivelMax = nivelMaxLeido();
+
+    posicion = object().position();
+    rposicion = posicion;
+    centro = chuchu::Vec3(-3.7f, 0.0f, 0.0f);
+
+    chuchu::App::setScreenSleepNever();
+    chuchu::App::setTargetFrameRate(30);
+
+    espera = true;
+
+    idiomaTipo = chuchu::App::systemLanguage();
+    // English first: the base every other language overwrites, and the fallback.
+    leeDatosEnglish();
+    for (const Idioma& idioma : kIdiomas)
+        if (idiomaTipo == idioma.nombre) (this->*idioma.carga)();
+}
+
+void d::onFrame() {
+    posicion = object().position();
+    dist = glm::distance(rposicion, posicion);
+
+    // The distance has no sign: the wheels turn the same way whichever way the train goes.
+    const chuchu::Vec3 giro(dist * -100.0f, 0.0f, 0.0f);
+    object().findChildOrNull("ruedaMaster")->rotate(giro);
+    object().findChildOrNull("ruedaSlave")->rotate(giro);
+
+    rposicion = posicion;
+
+    find("biela").lookAt(find("pivote2").position());
+
+    dist = glm::distance(posicion, centro);
+    if (dist < 0.2f) {
+        // Asking again each frame would restart the wave and freeze the conductor on
+        // its first pose; he waves on, and waves again if his wave has ended.
+        auto& conductor = find("Conductor").component<chuchu::Animator>();
+        if (conductor.currentState() != "saludo") conductor.play("saludo");
+        startSequence(muestraLogo());
+    }
+
+    if (!espera) chuchu::Engine::current().requestScene("menu");
+}
+
+chuchu::Sequence d::muestraLogo() {
+    co_await chuchu::wait(4.0);
+    espera = false;
+}
+
+std::vector<std::string> d::requiredNames() const {
+    const std::string tren = object().path();
+    return {tren + "/ruedaMaster", tren + "/ruedaSlave", "biela", "pivote2", "Conductor"};
+}

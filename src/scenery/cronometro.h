@@ -1,0 +1,18 @@
+#pragma once
+// The coal counter: burns the level's coal each frame while the level runs and
+// shows what is left as a whole number. The burn is per frame, not per second.
+
+#include "platform/behaviour/Behaviour.h"
+
+class cronometro : public chuchu::Behaviour {
+public:
+    void onFrame() override;
+
+    // The coal burnt in one frame at a speed: at least 0.002, a fiftieth of a
+    // percent of the speed above 1 m/s.
+    static float quemaPorFrame(float velocidad);
+
+private:
+    float delta = 0;
+    int cronoInt = 0;
+};

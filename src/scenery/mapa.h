@@ -1,0 +1,20 @@
+#pragma once
+// The mini-map: markers on the HUD that follow the destination and the cars.
+// Refreshed every frame, so the child sees the train move on the map; the request
+// flag g::mapa is still honoured (and cleared) for code that asks for a refresh.
+//
+// Markers and their objects: "pwm" - "Metafinal", "pw00" - "w00", "pw01" - "w01",
+// "pw02" - "w02", and in levels 6 and 7 (d::nivel) "pw03" - "w03". A pair whose
+// marker or object is gone (level 5 removes "w03" and "pw03") is skipped.
+
+#include "platform/behaviour/Behaviour.h"
+
+class mapa : public chuchu::Behaviour {
+public:
+    void onFrame() override;
+    // Places every marker from its object's local position.
+    virtual void colocaMarcas();
+
+private:
+    void colocaMarca(const char* marca, const char* objeto);
+};
