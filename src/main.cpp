@@ -1,10 +1,10 @@
-// chuchu: start-up and command line.
-#include "platform/app/Engine.h"
+// chuchu: start-up and command line (see CommandLine::usage()).
+#include "platform/app/Launcher.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    chuchu::Engine engine;
-    std::puts("chuchu");
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return chuchu::Launcher::run(args);
 }

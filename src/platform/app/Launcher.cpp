@@ -1,0 +1,166 @@
+#include "platform/app/Launcher.h"
+
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/app/Log.h"
+#include "platform/app/ModuleRegistry.h"
+#include "platform/app/Preferences.h"
+#include "platform/script/PlayScript.h"
+#include "platform/script/ScriptHooks.h"
+#include "platform/script/Trace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+namespace chuchu {
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBad = 2;
+// A longer frame (a stall, a debugger) is run as this much game time, not more.
+constexpr double kLongestFrame = 0.1;
+
+int stop(const std::string& line, int status = kExitBad) {
+    Log::dataError(line);
+    return status;
+}
+
+void openPreferences(const CommandLine& o) {
+    std::filesystem::path folder = o.prefsFolder;
+    if (folder.empty()) folder = Preferences::defaultFolder();
+    if (folder.empty()) {
+        Log::dataError("no folder for preferences on this system; progress will not be kept after this run");
+        Preferences::openInMemory();
+    } else if (!Preferences::open(folder)) {
+        Preferences::openInMemory();
+    }
+    if (o.prefs.empty()) return;
+    for (const auto& [key, value] : o.prefs) Preferences::setInt(key, value);
+    Preferences::save();
+}
+
+void runHeadless(Engine& engine, long frames) {
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 30.0f);
+}
+
+// Frames paced to the target frame rate with real time; none while paused.
+void runWindowed(Engine& engine, std::optional<long> frameLimit) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frames = 0;
+    while (!engine.quitRequested()) {
+        if (frameLimit && frames >= *frameLimit) break;
+        if (engine.paused()) {
+            engine.idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            last = Clock::now();  // the pause is no game time
+            continue;
+        }
+        const auto start = Clock::now();
+        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
+        last = start;
+        engine.frame(float(std::max(dt, 1e-4)));
+        ++frames;
+        const auto period = std::chrono::duration<double>(1.0 / App::targetFrameRate());
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period));
+    }
+}
+
+}  // namespace
+
+int Launcher::run(const std::vector<std::string>& args) {
+    CommandLine options;
+    std::string error;
+    if (!CommandLine::parse(args, options, error)) {
+        std::fprintf(stderr, "chuchu: %s\n%s", error.c_str(), CommandLine::usage().c_str());
+        return kExitBad;
+    }
+    return run(options);
+}
+
+int Launcher::run(const CommandLine& o) {
+    if (o.help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("chuchu %s\n", CHUCHU_VERSION);
+        return 0;
+    }
+
+    if (o.language) App::setLanguageOverride(*o.language);
+    openPreferences(o);
+
+    if (o.map) {
+        const ModuleRegistry::Tool* tool = ModuleRegistry::toolOrNull("map");
+        if (!tool) return stop("--map: drawing track plans is not built into this game yet");
+        ToolArgs toolArgs;
+        toolArgs.args = {o.mapScene, o.mapFile};
+        toolArgs.level = o.level;
+        return (*tool)(toolArgs);
+    }
+
+    // A bad script is found before anything runs.
+    std::optional<PlayScript> script;
+    if (!o.playScript.empty()) {
+        try {
+            script.emplace(PlayScript::load(o.playScript));
+        } catch (const ScriptError& e) {
+            return stop(e.what());
+        }
+    }
+
+    EngineSettings settings;
+    settings.headless = o.headless;
+    if (o.seed) settings.seed = *o.seed;
+    Engine engine(settings);
+    // A headless run never sends a child out of the game: links are only recorded.
+    App::setRecordUrls(o.headless);
+    try {
+        ModuleRegistry::installAll(engine);
+    } catch (const ModuleError& e) {
+        return stop(e.what());
+    } catch (const std::exception& e) {
+        return stop(std::string("cannot start: ") + e.what());
+    }
+
+    if (!o.screenshotFile.empty() && !ScriptHooks::screenshotOrNull())
+        return stop("--screenshot: screenshots need the renderer, which is not built into this game yet");
+
+    Trace trace;
+    if (!o.traceFile.empty()) {
+        std::string why;
+        if (!trace.open(o.traceFile, why)) return stop(why);
+        engine.setAfterFrameHook([&trace, &engine] { trace.writeFrame(engine); });
+    }
+
+    const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
+    std::string error;
+    if (!engine.loadSceneNow(first, error)) return stop(error);
+
+    int status = 0;
+    if (script) {
+        std::string message;
+        const PlayScript::Outcome outcome = script->run(engine, message);
+        if (outcome != PlayScript::Outcome::passed) Log::dataError(message);
+        status = int(outcome);
+    } else if (o.headless) {
+        runHeadless(engine, o.frames.value_or(CommandLine::kDefaultHeadlessFrames));
+    } else {
+        runWindowed(engine, o.frames);
+    }
+
+    if (!o.screenshotFile.empty()) {
+        std::string why;
+        if (!(*ScriptHooks::screenshotOrNull())(o.screenshotFile, why))
+            status = std::max(status, stop("--screenshot: " + (why.empty() ? o.screenshotFile : why), kExitFailed));
+    }
+    engine.setAfterFrameHook({});
+    return status;
+}
+
+}  // namespace chuchu
