@@ -5,6 +5,7 @@
 // Hidden (inactive) or covered buttons take no touches.
 
 #include "platform/behaviour/Binding.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -19,6 +20,8 @@ public:
     std::vector<std::string> onPress;
     std::vector<std::string> onRelease;
     std::vector<std::string> keys;
+    // Tint of the button's picture while it is held.
+    Color pressedColor{0.72f, 0.72f, 0.72f, 1};
 
     bool isPressed() const { return pressed_; }
     // The input path calls these; play scripts reach them through the same path.

@@ -16,6 +16,9 @@ public:
     Vec2 size{100, 100};
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
+    // Data field "fill": the element takes its parent's rectangle as its size (a
+    // background or a screen mask that covers any screen shape).
+    bool fill = false;
 
     Vec2 getSize() const { return size; }
     // Sets a panel's size in canvas units.

@@ -14,6 +14,10 @@ public:
     // Data fields: "picture" (e.g. "candado1"), "color" (tint, or fill with no picture).
     std::string picture;
     Color color{1, 1, 1, 1};
+    // Data fields: "catchesTouches" (false: touches pass through to what lies below);
+    // "preserveAspect" (the picture keeps its proportions inside the element).
+    bool catchesTouches = true;
+    bool preserveAspect = false;
 
     const std::string& getPicture() const { return picture; }
     void setPicture(const std::string& name) { picture = name; }

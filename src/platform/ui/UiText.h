@@ -20,6 +20,10 @@ public:
     Color outline{0, 0, 0, 0.6f};
     std::string align = "center";
     bool bold = true;
+    // Data fields: "verticalAlign" ("top", "middle", "bottom"); "shrinkToFit": a text
+    // too long for the element is drawn smaller until it fits (no language is cut off).
+    std::string verticalAlign = "middle";
+    bool shrinkToFit = true;
 
     const std::string& getText() const { return text; }
     void setText(const std::string& t) { text = t; }

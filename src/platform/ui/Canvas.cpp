@@ -1,0 +1,37 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chuchu {
+
+namespace {
+const bool registered = registerComponent<Canvas>("Canvas", [](FieldTable<Canvas>& f) {
+    f.add("referenceResolution", &Canvas::referenceResolution);
+    f.add("match", &Canvas::match);
+});
+}  // namespace
+
+float Canvas::scale() const {
+    const Vec2 screen = UiScreen::size();
+    const float rw = std::max(referenceResolution.x, 1.0f);
+    const float rh = std::max(referenceResolution.y, 1.0f);
+    const float sw = std::max(screen.x, 1.0f);
+    const float sh = std::max(screen.y, 1.0f);
+    const float m = std::clamp(match, 0.0f, 1.0f);
+    // Blend width and height matching in log space, so that a portrait phone and
+    // a landscape tablet both keep the layout's proportions.
+    return std::exp((1.0f - m) * std::log(sw / rw) + m * std::log(sh / rh));
+}
+
+Rect Canvas::rect() const {
+    const Vec2 screen = UiScreen::size();
+    const float s = scale();
+    const float w = screen.x / s, h = screen.y / s;
+    return Rect{-w / 2, -h / 2, w, h};
+}
+
+}  // namespace chuchu

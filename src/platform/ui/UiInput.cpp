@@ -1,0 +1,156 @@
+#include "platform/ui/UiInput.h"
+
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiScreen.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace chuchu {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The button a touch target belongs to: itself or the nearest parent with a button
+// (a label or a picture on a button presses the button).
+UiButton* owningButtonOrNull(GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* b = o->componentOrNull<UiButton>()) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+void UiInput::hold(Scene& scene, std::uint64_t id) {
+    if (holds_[id]++ > 0) return;
+    if (GameObject* o = scene.objectByIdOrNull(id))
+        if (auto* b = o->componentOrNull<UiButton>()) b->press();
+}
+
+void UiInput::letGo(Scene& scene, std::uint64_t id) {
+    auto it = holds_.find(id);
+    if (it == holds_.end()) return;
+    if (--it->second > 0) return;
+    holds_.erase(it);
+    // Released even when the button was hidden meanwhile: a held pedal must come up.
+    if (GameObject* o = scene.objectByIdOrNull(id))
+        if (auto* b = o->componentOrNull<UiButton>()) b->release();
+}
+
+UiButton* UiInput::pointerDown(Scene& scene, std::int64_t pointer, Vec2 screenPoint) {
+    if (pointers_.count(pointer)) pointerUp(scene, pointer);
+    const std::vector<UiNode> nodes = UiLayout::build(scene);
+    const UiNode* top = UiLayout::topTouchTargetOrNull(nodes, screenPoint);
+    if (!top) return nullptr;
+    UiButton* button = owningButtonOrNull(top->object);
+    if (!button) return nullptr;
+    // The owning button must itself be laid out and drawn (not hidden, not switched off).
+    const UiNode* bn = UiLayout::findOrNull(nodes, &button->object());
+    if (!bn || !bn->drawn) return nullptr;
+    const std::uint64_t id = button->object().id();
+    pointers_[pointer] = id;
+    hold(scene, id);
+    return button;
+}
+
+void UiInput::pointerUp(Scene& scene, std::int64_t pointer) {
+    auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    const std::uint64_t id = it->second;
+    pointers_.erase(it);
+    letGo(scene, id);
+}
+
+void UiInput::keyDown(Scene& scene, const std::string& keyName) {
+    const std::string key = lower(keyName);
+    if (keys_.count(key)) return;
+    std::vector<std::uint64_t> pressed;
+    const std::vector<UiNode> nodes = UiLayout::build(scene);
+    for (const UiNode& n : nodes) {
+        auto* b = n.object->componentOrNull<UiButton>();
+        if (!b || !n.drawn) continue;
+        const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
+                                       [&](const std::string& k) { return lower(k) == key; });
+        if (bound) pressed.push_back(n.object->id());
+    }
+    if (pressed.empty()) return;
+    keys_[key] = pressed;
+    for (std::uint64_t id : pressed) hold(scene, id);
+}
+
+void UiInput::keyUp(Scene& scene, const std::string& keyName) {
+    auto it = keys_.find(lower(keyName));
+    if (it == keys_.end()) return;
+    const std::vector<std::uint64_t> ids = it->second;
+    keys_.erase(it);
+    for (std::uint64_t id : ids) letGo(scene, id);
+}
+
+void UiInput::releaseAll(Scene& scene) {
+    std::vector<std::int64_t> ps;
+    for (const auto& [p, id] : pointers_) ps.push_back(p);
+    for (std::int64_t p : ps) pointerUp(scene, p);
+    std::vector<std::string> ks;
+    for (const auto& [k, ids] : keys_) ks.push_back(k);
+    for (const std::string& k : ks) keyUp(scene, k);
+    scriptTouches_.clear();
+}
+
+bool UiInput::touchControl(Scene& scene, const std::string& control, bool down, std::string& why) {
+    if (!down) {
+        auto it = scriptTouches_.find(control);
+        if (it == scriptTouches_.end()) {
+            why = "\"" + control + "\" is not being pressed";
+            return false;
+        }
+        const std::int64_t pointer = it->second;
+        scriptTouches_.erase(it);
+        pointerUp(scene, pointer);
+        return true;
+    }
+    GameObject* o = scene.findOrNull(control);
+    if (!o) {
+        why = "no control \"" + control + "\" in scene \"" + scene.name() + "\"";
+        return false;
+    }
+    UiButton* wanted = owningButtonOrNull(o);
+    if (!wanted) {
+        why = "\"" + control + "\" is not a button";
+        return false;
+    }
+    const std::vector<UiNode> nodes = UiLayout::build(scene);
+    const UiNode* node = UiLayout::findOrNull(nodes, o);
+    if (!node || !node->drawn || !o->activeInHierarchy()) {
+        why = "\"" + control + "\" is hidden";
+        return false;
+    }
+    const Vec2 c = node->centreOnScreen();
+    const Vec2 screen = UiScreen::size();
+    if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y || !node->clip.contains(c)) {
+        why = "\"" + control + "\" is off screen";
+        return false;
+    }
+    const UiNode* top = UiLayout::topTouchTargetOrNull(nodes, c);
+    if (!top || owningButtonOrNull(top->object) != wanted) {
+        why = "\"" + control + "\" is covered" + (top ? " by \"" + top->object->name() + "\"" : std::string());
+        return false;
+    }
+    if (scriptTouches_.count(control)) {
+        why = "\"" + control + "\" is already pressed";
+        return false;
+    }
+    const std::int64_t pointer = nextScriptPointer_--;
+    if (!pointerDown(scene, pointer, c)) {
+        why = "\"" + control + "\" took no touch";
+        return false;
+    }
+    scriptTouches_[control] = pointer;
+    return true;
+}
+
+}  // namespace chuchu

@@ -1,0 +1,56 @@
+#pragma once
+// Touches, the mouse and keys on the buttons of a scene. Each pointer (a finger,
+// the mouse, a play script's touch) presses at most one button, the topmost one
+// under it, on the way down; the button is released when that pointer lifts,
+// wherever it is then. Several pointers can hold several buttons at once (power
+// held while another button is pressed); a button held by two fingers stays
+// pressed until both lift. Works without a window: the window feeds it events,
+// tests and play scripts call it directly.
+
+#include "platform/math/Math.h"
+#include "platform/scene/Scene.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace chuchu {
+
+class UiButton;
+
+class UiInput : public SceneService {
+public:
+    static constexpr std::int64_t kMousePointer = -1;
+
+    static UiInput& of(Scene& scene) { return scene.service<UiInput>(); }
+
+    // A pointer goes down at a screen point (pixels, y down). Returns the button
+    // it pressed, or null when it fell on no button (or on something covering one).
+    UiButton* pointerDown(Scene& scene, std::int64_t pointer, Vec2 screenPoint);
+    void pointerUp(Scene& scene, std::int64_t pointer);
+    bool pointerHeld(std::int64_t pointer) const { return pointers_.count(pointer) != 0; }
+
+    // Keys by SDL name ("Up", "Space"), matched without case against the "keys" of
+    // every button that is shown. Key repeats are the caller's to drop.
+    void keyDown(Scene& scene, const std::string& keyName);
+    void keyUp(Scene& scene, const std::string& keyName);
+
+    // Lifts every pointer and key (the window lost focus: no finger stays down).
+    void releaseAll(Scene& scene);
+
+    // Presses the named control at its centre through the same hit test as a real
+    // touch; false with `why` when it is missing, hidden, covered or off screen.
+    bool touchControl(Scene& scene, const std::string& control, bool down, std::string& why);
+
+private:
+    void hold(Scene& scene, std::uint64_t buttonObject);
+    void letGo(Scene& scene, std::uint64_t buttonObject);
+
+    std::map<std::int64_t, std::uint64_t> pointers_;          // pointer -> button object id
+    std::map<std::string, std::vector<std::uint64_t>> keys_;  // lower-case key -> button object ids
+    std::map<std::uint64_t, int> holds_;                      // button object id -> pointers and keys on it
+    std::map<std::string, std::int64_t> scriptTouches_;       // control -> pointer
+    std::int64_t nextScriptPointer_ = -1000;
+};
+
+}  // namespace chuchu

@@ -1,0 +1,35 @@
+#include "platform/ui/UiText.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace chuchu {
+
+namespace {
+void readChoice(std::string& out, const nlohmann::json& j, std::initializer_list<const char*> allowed,
+                const char* what) {
+    const std::string v = field_read::string(j);
+    for (const char* a : allowed)
+        if (v == a) {
+            out = v;
+            return;
+        }
+    throw DataError(std::string("expected ") + what);
+}
+
+const bool registered = registerComponent<UiText>("UiText", [](FieldTable<UiText>& f) {
+    f.add("text", &UiText::text);
+    f.add("fontSize", &UiText::fontSize);
+    f.add("color", &UiText::color);
+    f.add("outline", &UiText::outline);
+    f.addCustom("align", [](UiText& t, const nlohmann::json& j) {
+        readChoice(t.align, j, {"left", "center", "right"}, "\"left\", \"center\" or \"right\"");
+    });
+    f.addCustom("verticalAlign", [](UiText& t, const nlohmann::json& j) {
+        readChoice(t.verticalAlign, j, {"top", "middle", "bottom"}, "\"top\", \"middle\" or \"bottom\"");
+    });
+    f.add("bold", &UiText::bold);
+    f.add("shrinkToFit", &UiText::shrinkToFit);
+});
+}  // namespace
+
+}  // namespace chuchu
