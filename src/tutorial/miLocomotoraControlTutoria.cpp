@@ -1,0 +1,260 @@
+#include "tutorial/miLocomotoraControlTutoria.h"
+
+#include "locomotive/TrenComun.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "state/d.h"
+#include "state/funciones.h"
+#include "state/g.h"
+
+using chuchu::GameObject;
+using chuchu::RigidBody;
+using chuchu::Vec3;
+
+void miLocomotoraControlTutoria::onCreate() {
+    guisentido = &find("GUIsentido");
+    g::guibotones = &find("Botones");
+    mascaramenu = &find("mascaraMenu");
+    mascaramenu->setActive(true);
+    guidesengancheT = &find("GUIdesengancheT");
+    guidesengancheF = &find("GUIdesengancheF");
+}
+
+void miLocomotoraControlTutoria::onStart() {
+    f = &find("SCRIPTS").component<funciones>();
+    maincamera = &find("MainCamera");
+    camarafrontal = &find("camaraFrontal");
+    camaratrasera = &find("camaraTrasera");
+    maincamera->setActive(true);
+    camarafrontal->setActive(false);
+    camaratrasera->setActive(false);
+    g::camaraActual = 1;
+
+    rpotencia = 0;
+    g::velCambio = 2;
+    g::cambioCamaraX = false;
+    g::cambioCamaraZ = true;
+    chirridos = false;
+    inclinacion = 0;
+    suelo = rsuelo = "";
+    correccion = 1;
+    tuto = 1;
+
+    guidesengancheT->setActive(false);
+    guidesengancheF->setActive(false);
+
+    tcd1 = &find("agujas1Curva");
+    tci1 = &find("agujas1Recta");
+    visualizaAgujas();
+    fcd1 = &find("flechasD1");
+    fci1 = &find("flechasI1");
+    ocultaFlechas();
+
+    locomotora = &find("w00");
+    g::camaraX = -1;
+    g::camaraZ = 1;
+    TrenComun::indicadorInicial(find("panelOculta"), find("potencia"));
+}
+
+void miLocomotoraControlTutoria::onPhysicsStep() { TrenComun::pasoFisica(*this); }
+
+void miLocomotoraControlTutoria::aplicaEmpujes() {
+    RigidBody* empuje = TrenComun::preparaEmpujes(scene(), inclinacion);
+    if (!empuje) return;
+    const Vec3 fuerza = TrenComun::fuerzaTraccion();
+    switch (TrenComun::pendiente(inclinacion, g::direccion)) {
+    case TrenComun::Pendiente::llano:
+        empuje->addRelativeForce(fuerza);
+        break;
+    case TrenComun::Pendiente::subida:
+        // The little engine has to make the tutorial's climbs on its own power.
+        empuje->addRelativeForce(6.0f * fuerza);
+        break;
+    case TrenComun::Pendiente::bajada:
+        // Downhill it only holds back once the train runs really fast.
+        if (g::moveSpeed > 7) empuje->addRelativeForce(-fuerza);
+        break;
+    }
+}
+
+void miLocomotoraControlTutoria::onFrame() {
+    TrenComun::lecturasIniciales(*this);
+    if (g::juego == 1) {
+        cambiosCamara();
+        TrenComun::botonesPorVelocidad(*this, d::nivel >= 2, d::nivel >= 4);
+        TrenComun::llegadaAlReposo(*this);
+        TrenComun::congelaEnReposo(scene());
+        if (TrenComun::pasoPotencia(*this)) {
+            // The first set-off: the help has been read.
+            g::mensajeayuda.setActive(false);
+            if (tuto == 1 && d::nivel == 3) {
+                g::guiderecha.setActive(false);
+                g::guiizquierda.setActive(false);
+                tuto = 0;
+            }
+        }
+        TrenComun::sujetaFreno(*this);
+        if (indicadorYMarcas()) return;
+        if (finDeNivel()) return;
+    }
+    TrenComun::pasoDesenganche(*this);
+}
+
+bool miLocomotoraControlTutoria::indicadorYMarcas() {
+    rpotencia = g::potencia;
+    TrenComun::dibujaIndicador(find("panelOculta"), find("potencia"));
+    // The tutorial layout has no camera markers; the reading only serves the destination.
+    if (auto marca = TrenComun::leeMarca(scene(), object())) cammara = rcammara = *marca;
+    return false;
+}
+
+bool miLocomotoraControlTutoria::finDeNivel() {
+    if (g::moveSpeed < 0.1f && cammara == "Metafinal") {
+        startSequence(verificandoFinalCorrecto());
+        return true;
+    }
+    if (g::moveSpeed > 0.5f && g::saltoColision) {
+        startSequence(verificandoFinalIncorrecto());
+        return true;
+    }
+    GameObject* piloto = g::piloto.getOrNull();
+    std::optional<std::string> marca = piloto ? TrenComun::leeMarca(scene(), *piloto) : std::nullopt;
+    if (marca) suelo = *marca;
+    if (marca && suelo != rsuelo) {
+        if (TrenComun::empiezaPor(suelo, "tC") && d::nivel >= 3) {
+            numCambio = TrenComun::indiceCambio(suelo, 2);
+            visualizaFlechas();
+            g::guiderecha.setActive(true);
+            g::guiizquierda.setActive(true);
+            rsuelo = suelo;
+            return true;
+        }
+        if (TrenComun::empiezaPor(rsuelo, "tC")) {
+            ocultaFlechas();
+            g::guiderecha.setActive(false);
+            g::guiizquierda.setActive(false);
+            rsuelo = suelo;
+            return true;
+        }
+    }
+    TrenComun::ocultaDesengancheSobreAgujas(*this);
+    return false;
+}
+
+void miLocomotoraControlTutoria::visualizaAgujas() {
+    const bool derecha = trigersCambios[0] == 1;
+    tcd1->setActive(derecha);
+    tci1->setActive(!derecha);
+}
+
+void miLocomotoraControlTutoria::ocultaFlechas() {
+    fcd1->setActive(false);
+    fci1->setActive(false);
+}
+
+void miLocomotoraControlTutoria::visualizaFlechas() {
+    if (d::nivel < 3) return;
+    ocultaFlechas();
+    if (numCambio != 0) return;
+    if (trigersCambios[0] == 1)
+        fcd1->setActive(true);
+    else
+        fci1->setActive(true);
+}
+
+void miLocomotoraControlTutoria::cambiosCamara() { TrenComun::cambiosCamara(find("pivotCamara"), correccion); }
+
+chuchu::Sequence miLocomotoraControlTutoria::verificandoFinalCorrecto() {
+    return TrenComun::verificandoFinalCorrecto(*this, find("potencia"), &funciones::controlConvoys1);
+}
+
+chuchu::Sequence miLocomotoraControlTutoria::verificandoFinalIncorrecto() {
+    return TrenComun::verificandoFinalIncorrecto(*this, find("potencia"));
+}
+
+void miLocomotoraControlTutoria::acelerando() { TrenComun::acelerando(scene()); }
+
+void miLocomotoraControlTutoria::frenadaEmergencia() { TrenComun::frenadaEmergencia(*this, find("potencia")); }
+
+void miLocomotoraControlTutoria::desacelerando() { TrenComun::desacelerando(); }
+
+void miLocomotoraControlTutoria::sueltaPedal() { TrenComun::sueltaPedal(scene(), frenoEmergencia); }
+
+void miLocomotoraControlTutoria::cambioSentido() {
+    TrenComun::inviertePrimeraParte(*this);
+    g::guiderecha.setActive(false);
+    g::guiizquierda.setActive(false);
+    // Level 3's bubble is about the switch buttons, which reversing has just hidden.
+    if (d::nivel == 3) g::mensajeayuda.setActive(false);
+    ocultaFlechas();
+    TrenComun::invierteUltimaParte(*this);
+}
+
+void miLocomotoraControlTutoria::aplicaMasas() { TrenComun::aplicaMasas(scene()); }
+
+void miLocomotoraControlTutoria::controlEnganches() { TrenComun::controlEnganches(*this); }
+
+void miLocomotoraControlTutoria::desenganchaVagonTrasero() {
+    g::engancheT = true;
+    g::retardo = 0;
+}
+
+void miLocomotoraControlTutoria::desenganchaVagonDelantero() {
+    g::engancheF = true;
+    g::retardo = 0;
+}
+
+void miLocomotoraControlTutoria::cambiandoCamara() {
+    TrenComun::cambiandoCamara(*maincamera, *camarafrontal, *camaratrasera);
+}
+
+int* miLocomotoraControlTutoria::estadoCambioOrNull() {
+    // An approach marker numbered 0 selects no switch at all.
+    if (numCambio < 0 || numCambio >= static_cast<int>(trigersCambios.size())) return nullptr;
+    return &trigersCambios[static_cast<std::size_t>(numCambio)];
+}
+
+void miLocomotoraControlTutoria::cambioViasDer() {
+    int* estado = estadoCambioOrNull();
+    if (!estado || *estado != -1) return;
+    *estado = 1;
+    visualizaAgujas();
+    visualizaFlechas();
+}
+
+void miLocomotoraControlTutoria::cambioViasIzq() {
+    int* estado = estadoCambioOrNull();
+    if (!estado || *estado != 1) return;
+    *estado = -1;
+    visualizaAgujas();
+    visualizaFlechas();
+}
+
+void miLocomotoraControlTutoria::baile() { TrenComun::baile(scene()); }
+
+std::vector<std::string> miLocomotoraControlTutoria::requiredNames() const {
+    return {"GUIsentido",   "Botones",      "mascaraMenu", "GUIdesengancheT", "GUIdesengancheF",
+            "SCRIPTS",      "MainCamera",   "camaraFrontal", "camaraTrasera", "agujas1Curva",
+            "agujas1Recta", "flechasD1",    "flechasI1",   "w00",             "w00/pilotoF",
+            "w00/pilotoT",  "panelOculta",  "potencia",    "pivotCamara",     "efectoMeta",
+            "Conductor",    "ruedaMaster"};
+}
+
+static const bool registered = chuchu::registerComponent<miLocomotoraControlTutoria>(
+    "miLocomotoraControlTutoria", [](chuchu::FieldTable<miLocomotoraControlTutoria>& f) {
+        f.add("silbato", &miLocomotoraControlTutoria::silbato);
+        f.add("sonidofrenada", &miLocomotoraControlTutoria::sonidofrenada);
+        f.add("crash", &miLocomotoraControlTutoria::crash);
+        f.add("finalbien", &miLocomotoraControlTutoria::finalbien);
+    });
+static const bool registeredOps = chuchu::registerOperations<miLocomotoraControlTutoria>(
+    "miLocomotoraControlTutoria",
+    {{"acelerando", &miLocomotoraControlTutoria::acelerando},
+     {"desacelerando", &miLocomotoraControlTutoria::desacelerando},
+     {"sueltaPedal", &miLocomotoraControlTutoria::sueltaPedal},
+     {"frenadaEmergencia", &miLocomotoraControlTutoria::frenadaEmergencia},
+     {"cambioSentido", &miLocomotoraControlTutoria::cambioSentido},
+     {"desenganchaVagonTrasero", &miLocomotoraControlTutoria::desenganchaVagonTrasero},
+     {"desenganchaVagonDelantero", &miLocomotoraControlTutoria::desenganchaVagonDelantero},
+     {"cambiandoCamara", &miLocomotoraControlTutoria::cambiandoCamara},
+     {"cambioViasDer", &miLocomotoraControlTutoria::cambioViasDer},
+     {"cambioViasIzq", &miLocomotoraControlTutoria::cambioViasIzq}});
