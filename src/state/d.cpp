@@ -1,6 +1,9 @@
 #include "state/d.h"
 
+#include "platform/script/ScriptHooks.h"
+
 #include <array>
+#include <cstdio>
 
 namespace {
 const std::array<std::string*, 25> kSlots = {
@@ -22,3 +25,24 @@ void d::resetToProgramStart() {
     nivel = 0;
     for (std::string* slot : kSlots) slot->clear();
 }
+
+namespace {
+using chuchu::ScriptHooks;
+using chuchu::ScriptValue;
+
+// The run-wide fields read in play scripts and the trace as "d.NAME".
+bool registraCampos() {
+    ScriptHooks::addField("d.idiomaTipo", [] { return ScriptValue::string(d::idiomaTipo); });
+    ScriptHooks::addField("d.rateit", [] { return ScriptValue::number(d::rateit); });
+    ScriptHooks::addField("d.nivelMax", [] { return ScriptValue::number(d::nivelMax); });
+    ScriptHooks::addField("d.nivel", [] { return ScriptValue::number(d::nivel); });
+    for (int n = 1; n <= int(kSlots.size()); ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "d.texto%02d", n);
+        const std::string* slot = kSlots[n - 1];
+        ScriptHooks::addField(name, [slot] { return ScriptValue::string(*slot); });
+    }
+    return true;
+}
+const bool fieldsRegistered = registraCampos();
+}  // namespace
