@@ -2,6 +2,7 @@
 // levels, frame rate, screen sleep, language and texts), then animates the start-up
 // train's running gear and, four seconds after the train arrives, leaves for the menu.
 
+#include "frontend/Idiomas.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
@@ -20,27 +21,6 @@ const bool registered = chuchu::registerComponent<d>("d");
 // The levels a child can have unlocked: level 1 always, 8 once level 7 is passed.
 constexpr int kNivelMinimo = 1;
 constexpr int kNivelMaximo = 8;
-
-struct Idioma {
-    const char* nombre;
-    void (d::*carga)();
-};
-
-// Tested in this order, each independently; every other name keeps the English texts.
-// The bare "Chinese" gets the simplified characters.
-const Idioma kIdiomas[] = {
-    {"Spanish", &d::leeDatosSpanish},
-    {"Russian", &d::leeDatosRuso},
-    {"French", &d::leeDatosFrances},
-    {"Portuguese", &d::leeDatosPortugues},
-    {"German", &d::leeDatosAleman},
-    {"Japanese", &d::leeDatosJapones},
-    {"Chinese", &d::leeDatosChinoSimplificado},
-    {"ChineseSimplified", &d::leeDatosChinoSimplificado},
-    {"ChineseTraditional", &d::leeDatosChinoTradicional},
-    {"Italian", &d::leeDatosItaliano},
-    {"Indonesian", &d::leeDatosIndonesio},
-};
 
 // A damaged or hand-edited store must not lock a child out of every level:
 // anything outside 1..8 reads as the nearest of the two (a missing key, 0, is level 1).
@@ -71,8 +51,19 @@ void d::onStart() {
     idiomaTipo = chuchu::App::systemLanguage();
     // English first: the base every other language overwrites, and the fallback.
     leeDatosEnglish();
-    for (const Idioma& idioma : kIdiomas)
-        if (idiomaTipo == idioma.nombre) (this->*idioma.carga)();
+    switch (idiomaDeTextos(idiomaTipo)) {
+        case Idioma::English: break;
+        case Idioma::Spanish: leeDatosSpanish(); break;
+        case Idioma::Russian: leeDatosRuso(); break;
+        case Idioma::French: leeDatosFrances(); break;
+        case Idioma::Portuguese: leeDatosPortugues(); break;
+        case Idioma::German: leeDatosAleman(); break;
+        case Idioma::Japanese: leeDatosJapones(); break;
+        case Idioma::ChinoSimplificado: leeDatosChinoSimplificado(); break;
+        case Idioma::ChinoTradicional: leeDatosChinoTradicional(); break;
+        case Idioma::Italiano: leeDatosItaliano(); break;
+        case Idioma::Indonesio: leeDatosIndonesio(); break;
+    }
 }
 
 void d::onFrame() {
@@ -90,10 +81,8 @@ void d::onFrame() {
 
     dist = glm::distance(posicion, centro);
     if (dist < 0.2f) {
-        // Asking again each frame would restart the wave and freeze the conductor on
-        // its first pose; he waves on, and waves again if his wave has ended.
-        auto& conductor = find("Conductor").component<chuchu::Animator>();
-        if (conductor.currentState() != "saludo") conductor.play("saludo");
+        // Asked again every frame: a wave already playing runs on, an ended one starts again.
+        find("Conductor").component<chuchu::Animator>().play("saludo");
         startSequence(muestraLogo());
     }
 

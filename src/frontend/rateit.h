@@ -1,0 +1,52 @@
+#pragma once
+// The rating prompt (scene "zrate"): fills its four texts and handles its two
+// buttons, "GUIplaca" (rate the game) and "GUIplacaNO" (not now). Both return to
+// the level menu.
+//
+// The store page is a link out of a children's game, so the rate button first opens
+// a grown-up check (PuertaPadres) built over the prompt: a question in words and four
+// numbers in digits. Only the right number stores the answer, opens the link and
+// returns to the menu; a wrong number or the cancel button return as "not now" does.
+
+#include "frontend/PuertaPadres.h"
+#include "platform/behaviour/Behaviour.h"
+
+#include <string>
+
+class rateit : public chuchu::Behaviour {
+public:
+    // The store page; empty means the game's own page, "market://details?id=" and the
+    // package identifier of the build. Only market: and https: links are opened.
+    std::string enlace;
+
+    void onStart() override;
+    std::vector<std::string> requiredNames() const override;
+
+    // Bound to the press of "GUIplaca" and "GUIplacaNO".
+    virtual void pulsacion();
+    // Bound to the grown-up check's four numbers and its cancel button.
+    virtual void respuesta1();
+    virtual void respuesta2();
+    virtual void respuesta3();
+    virtual void respuesta4();
+    virtual void cierraPuerta();
+
+    // The link the rate button opens.
+    std::string enlaceTienda() const;
+    // True for a market: or https: link with no spaces or control characters.
+    static bool enlaceAceptable(const std::string& link);
+
+    bool puertaAbierta() const { return puerta_ && puerta_->activeSelf(); }
+    const PreguntaPadres& preguntaActual() const { return pregunta_; }
+
+private:
+    void construyePuerta();
+    void abrePuerta();
+    void responde(int boton);
+    void aceptaValorar();
+    void declina();
+
+    std::string seleccionado;
+    chuchu::GameObject* puerta_ = nullptr;
+    PreguntaPadres pregunta_;
+};
