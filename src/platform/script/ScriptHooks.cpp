@@ -62,10 +62,17 @@ const ScriptHooks::Function* ScriptHooks::functionOrNull(const std::string& name
     return it == hooks().functions.end() ? nullptr : &it->second;
 }
 
-void ScriptHooks::setTouch(Touch t) { hooks().touch = std::move(t); }
+// An empty function takes the hook away again (tests of a game without UI).
+void ScriptHooks::setTouch(Touch t) {
+    if (t) hooks().touch = std::move(t);
+    else hooks().touch.reset();
+}
 const ScriptHooks::Touch* ScriptHooks::touchOrNull() { return hooks().touch ? &*hooks().touch : nullptr; }
 
-void ScriptHooks::setScreenshot(Screenshot s) { hooks().screenshot = std::move(s); }
+void ScriptHooks::setScreenshot(Screenshot s) {
+    if (s) hooks().screenshot = std::move(s);
+    else hooks().screenshot.reset();
+}
 const ScriptHooks::Screenshot* ScriptHooks::screenshotOrNull() {
     return hooks().screenshot ? &*hooks().screenshot : nullptr;
 }

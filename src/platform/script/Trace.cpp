@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace chuchu {
@@ -28,7 +30,9 @@ std::string Trace::frameLine(const Engine& engine) {
     for (const std::string& name : ScriptHooks::fieldNames()) {
         const ScriptValue v = (*ScriptHooks::fieldOrNull(name))();
         if (v.isText) line[name] = v.text;
-        else line[name] = v.num;  // a non-finite number is written as null
+        else if (std::isfinite(v.num) && v.num == std::floor(v.num) && std::fabs(v.num) < 9e15)
+            line[name] = std::int64_t(v.num);  // counts and flags read as whole numbers
+        else line[name] = v.num;               // a non-finite number is written as null
     }
     // Texts come from the game and may hold anything: never let a bad byte stop the trace.
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
