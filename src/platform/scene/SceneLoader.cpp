@@ -70,7 +70,8 @@ json parse(const std::string& text, const std::string& label) {
     if (!nestingWithin(text, kMaxNesting)) fail(label, "", "", "nested too deeply");
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error, and out_of_range for a number too large for a double ("1e999").
         fail(label, "", "", std::string("broken JSON: ") + e.what());
     }
 }
@@ -294,7 +295,12 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
                                              const std::string& sceneName) {
     auto scene = std::make_unique<Scene>(sceneName);
     Builder builder(*scene, label);
-    builder.buildScene(parse(text, label));
+    try {
+        builder.buildScene(parse(text, label));
+    } catch (const json::exception& e) {
+        // Bad data must never end the game, whatever the JSON library objects to.
+        throw DataError(label + ": " + e.what());
+    }
     checkRequiredNames(*scene, label);
     try {
         scene->initializeComponents();
