@@ -1,0 +1,284 @@
+#include "platform/render/TextLayout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chuchu {
+
+namespace {
+
+// Bad bytes become U+FFFD (drawn as a missing character) rather than being dropped.
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = extra >= 0 && i + std::size_t(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            ok = (cc >> 6) == 2;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+bool isKana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+
+// Characters between which a line may break with no space (CJK writing).
+bool isCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x3000 && c <= 0x303F);
+}
+
+// Closing punctuation never starts a line.
+bool closesCjk(char32_t c) {
+    static const std::u32string closers = U"、。，．！？）」』】〕〉》・ー：；!?),.:;";
+    return closers.find(c) != std::u32string::npos;
+}
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+// One character of a paragraph with its face and its advance once shaped.
+struct Cell {
+    char32_t c = 0;
+    FT_Face face = nullptr;
+    float advance = 0;
+    std::vector<PlacedGlyph> glyphs;  // x relative to the cell's start
+};
+
+void shapeRun(std::vector<Cell>& cells, std::size_t from, std::size_t to, const std::u32string& text,
+              std::size_t offset) {
+    FT_Face face = cells[from].face;
+    hb_font_t* font = hb_ft_font_create_referenced(face);
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
+                        unsigned(offset + from), int(to - from));
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(font, buf, nullptr, 0);
+    unsigned n = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    for (unsigned i = 0; i < n; ++i) {
+        std::size_t cell = std::size_t(info[i].cluster) - offset;
+        if (cell < from || cell >= to) cell = from;
+        Cell& c = cells[cell];
+        c.glyphs.push_back({face, info[i].codepoint, c.advance + pos[i].x_offset / 64.0f, -pos[i].y_offset / 64.0f});
+        c.advance += pos[i].x_advance / 64.0f;
+    }
+    hb_buffer_destroy(buf);
+    hb_font_destroy(font);
+}
+
+TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float size, float boxWidth) {
+    TextLayout out;
+    out.pixelSize = size;
+    const FontChain& chain = FontChain::shared();
+    FT_Face primary = chain.primary(style.bold);
+    if (!primary) {
+        for (char32_t c : text)
+            if (c != U'\n' && !isSpace(c)) ++out.missingGlyphs;
+        return out;
+    }
+    const unsigned px = unsigned(std::max(1.0f, std::round(size)));
+    FT_Set_Pixel_Sizes(primary, 0, px);
+    out.ascent = primary->size->metrics.ascender / 64.0f;
+    out.lineHeight = std::max(primary->size->metrics.height / 64.0f, size * 1.2f);
+
+    const HanStyle han = std::any_of(text.begin(), text.end(), isKana) ? HanStyle::japanese : style.han;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos) end = text.size();
+        // Cells of this paragraph, each with its face.
+        std::vector<Cell> cells(end - start);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            Cell& cell = cells[i];
+            cell.c = text[start + i];
+            // A replacement character stands for bytes that were not text: missing too.
+            FT_Face f = cell.c == 0xFFFD ? nullptr : chain.faceFor(cell.c, style.bold, han);
+            if (!f) {
+                if (!isSpace(cell.c) && cell.c != U'\r') ++out.missingGlyphs;
+                // A space keeps the face of what stands before it.
+                f = i > 0 ? cells[i - 1].face : primary;
+            } else if (isSpace(cell.c) && i > 0) {
+                f = cells[i - 1].face;
+            }
+            cell.face = f;
+        }
+        for (std::size_t i = 0; i < cells.size();) {
+            std::size_t j = i + 1;
+            while (j < cells.size() && cells[j].face == cells[i].face) ++j;
+            FT_Set_Pixel_Sizes(cells[i].face, 0, px);
+            shapeRun(cells, i, j, text, start);
+            i = j;
+        }
+        // Greedy wrapping: break after a space, or between CJK characters.
+        std::size_t lineStart = 0;
+        while (true) {
+            std::size_t lineEnd = cells.size();
+            if (boxWidth > 0) {
+                float w = 0;
+                std::size_t lastBreak = 0;  // a break before cell k
+                for (std::size_t k = lineStart; k < cells.size(); ++k) {
+                    if (k > lineStart) {
+                        const bool afterSpace = isSpace(cells[k - 1].c) && !isSpace(cells[k].c);
+                        const bool cjk = (isCjk(cells[k - 1].c) || isCjk(cells[k].c)) && !closesCjk(cells[k].c) &&
+                                         !isSpace(cells[k].c);
+                        if (afterSpace || cjk) lastBreak = k;
+                    }
+                    w += cells[k].advance;
+                    if (w > boxWidth && !isSpace(cells[k].c) && k > lineStart) {
+                        lineEnd = lastBreak > lineStart ? lastBreak : k;
+                        break;
+                    }
+                }
+            }
+            TextLine line;
+            // The spaces at either end of a line take no room in its alignment.
+            std::size_t a = lineStart, b = lineEnd;
+            float pen = 0;
+            while (a < b && isSpace(cells[a].c)) ++a;
+            while (b > a && isSpace(cells[b - 1].c)) --b;
+            for (std::size_t k = a; k < b; ++k) {
+                for (PlacedGlyph g : cells[k].glyphs) {
+                    g.x += pen;
+                    line.glyphs.push_back(g);
+                }
+                pen += cells[k].advance;
+            }
+            line.width = pen;
+            out.lines.push_back(std::move(line));
+            if (lineEnd >= cells.size()) break;
+            lineStart = lineEnd;
+        }
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+float TextLayout::width() const {
+    float w = 0;
+    for (const TextLine& l : lines) w = std::max(w, l.width);
+    return w;
+}
+
+TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight) {
+    const std::u32string text = decodeUtf8(utf8);
+    float size = std::max(1.0f, style.pixelSize);
+    TextLayout best = layoutAt(text, style, size, boxWidth);
+    if (!style.shrinkToFit || boxHeight <= 0) return best;
+    // Shrink in steps until every line fits the box, down to a third of the size.
+    const float smallest = std::max(6.0f, size / 3.0f);
+    while ((best.height() > boxHeight + 0.5f || (boxWidth > 0 && best.width() > boxWidth + 0.5f)) &&
+           size > smallest) {
+        size = std::max(smallest, size * 0.9f);
+        best = layoutAt(text, style, size, boxWidth);
+    }
+    return best;
+}
+
+Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight) {
+    Image image(std::max(boxWidth, 1), std::max(boxHeight, 1));
+    if (layout.lines.empty() || layout.lineHeight <= 0) return image;
+    const int w = image.width, h = image.height;
+    std::vector<float> ink(std::size_t(w) * std::size_t(h), 0.0f);
+    const unsigned px = unsigned(std::max(1.0f, std::round(layout.pixelSize)));
+
+    float top = 0;
+    const float total = layout.height();
+    if (style.verticalAlign == "middle") top = (float(h) - total) / 2;
+    else if (style.verticalAlign == "bottom") top = float(h) - total;
+    // Half the line gap above the first line, so that one line sits in the middle.
+    const float gap = (layout.lineHeight - layout.pixelSize * 1.17f) / 2;
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
+        const TextLine& line = layout.lines[li];
+        float x0 = 0;
+        if (style.align == "center") x0 = (float(w) - line.width) / 2;
+        else if (style.align == "right") x0 = float(w) - line.width;
+        const float baseline = top + gap + layout.ascent + layout.lineHeight * float(li);
+        for (const PlacedGlyph& g : line.glyphs) {
+            FT_Set_Pixel_Sizes(g.face, 0, px);
+            if (FT_Load_Glyph(g.face, g.glyph, FT_LOAD_DEFAULT) != 0) continue;
+            if (FT_Render_Glyph(g.face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+            const FT_Bitmap& bm = g.face->glyph->bitmap;
+            const int gx = int(std::lround(x0 + g.x)) + g.face->glyph->bitmap_left;
+            const int gy = int(std::lround(baseline + g.y)) - g.face->glyph->bitmap_top;
+            for (unsigned r = 0; r < bm.rows; ++r) {
+                const int y = gy + int(r);
+                if (y < 0 || y >= h) continue;
+                for (unsigned c = 0; c < bm.width; ++c) {
+                    const int x = gx + int(c);
+                    if (x < 0 || x >= w) continue;
+                    float& dst = ink[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                    dst = std::min(1.0f, dst + bm.buffer[r * unsigned(std::abs(bm.pitch)) + c] / 255.0f);
+                }
+            }
+        }
+    }
+
+    // The outline: the ink grown by a disc, drawn under the letters.
+    const float radius = style.outlinePixels >= 0 ? style.outlinePixels : std::max(1.0f, layout.pixelSize / 14.0f);
+    std::vector<float> halo;
+    const bool outlined = style.outline.a > 0 && radius > 0;
+    if (outlined) {
+        const int r = int(std::ceil(radius));
+        // Separable max is a square; a disc reads rounder, so do rows then a disc test on columns.
+        std::vector<float> rows(ink.size(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float m = 0;
+                for (int d = -r; d <= r; ++d) {
+                    const int xx = x + d;
+                    if (xx >= 0 && xx < w) m = std::max(m, ink[std::size_t(y) * std::size_t(w) + std::size_t(xx)]);
+                }
+                rows[std::size_t(y) * std::size_t(w) + std::size_t(x)] = m;
+            }
+        halo.assign(ink.size(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float m = 0;
+                for (int d = -r; d <= r; ++d) {
+                    const int yy = y + d;
+                    if (yy >= 0 && yy < h) m = std::max(m, rows[std::size_t(yy) * std::size_t(w) + std::size_t(x)]);
+                }
+                halo[std::size_t(y) * std::size_t(w) + std::size_t(x)] = m;
+            }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+            const float ta = ink[i] * style.color.a;
+            const float oa = outlined ? halo[i] * style.outline.a : 0.0f;
+            // Letters over the outline, premultiplied.
+            const float a = ta + oa * (1 - ta);
+            const float r = style.color.r * ta + style.outline.r * oa * (1 - ta);
+            const float g = style.color.g * ta + style.outline.g * oa * (1 - ta);
+            const float b = style.color.b * ta + style.outline.b * oa * (1 - ta);
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = std::uint8_t(std::lround(std::clamp(r, 0.0f, 1.0f) * 255));
+            p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0f, 1.0f) * 255));
+            p[2] = std::uint8_t(std::lround(std::clamp(b, 0.0f, 1.0f) * 255));
+            p[3] = std::uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+    return image;
+}
+
+}  // namespace chuchu

@@ -1,0 +1,58 @@
+#pragma once
+// Lays a label's text out in lines (HarfBuzz shaping over the font chain, wrapping
+// at spaces and between CJK characters, "\n" breaks) and draws it into a picture
+// with an outline, so that it reads over the 3D view. Pure CPU work; the renderer
+// uploads the picture and keeps it until the text or its size changes.
+
+#include "platform/math/Math.h"
+#include "platform/render/FontChain.h"
+#include "platform/render/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace chuchu {
+
+struct TextStyle {
+    float pixelSize = 32;        // the font's size in pixels (em)
+    bool bold = true;
+    std::string align = "center";        // "left", "center", "right"
+    std::string verticalAlign = "middle";  // "top", "middle", "bottom"
+    Color color{1, 1, 1, 1};
+    Color outline{0, 0, 0, 0.6f};
+    float outlinePixels = -1;    // < 0: a width that follows the size
+    bool shrinkToFit = true;     // smaller until the text fits the box
+    HanStyle han = HanStyle::simplified;
+};
+
+struct PlacedGlyph {
+    FT_Face face = nullptr;
+    unsigned glyph = 0;
+    float x = 0, y = 0;  // pen position in the line, pixels (y down from the baseline)
+};
+
+struct TextLine {
+    std::vector<PlacedGlyph> glyphs;
+    float width = 0;  // ink width without the spaces at either end
+    float start = 0;  // pen x where the first drawn character begins
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    float pixelSize = 0;   // after shrinking to fit
+    float lineHeight = 0;
+    float ascent = 0;
+    int missingGlyphs = 0; // characters that no font of the chain has
+    float width() const;
+    float height() const { return lineHeight * float(lines.size()); }
+};
+
+class TextLayouter {
+public:
+    // Lays `utf8` out within `boxWidth` x `boxHeight` pixels (boxWidth <= 0: no wrapping).
+    static TextLayout layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight);
+    // Draws a layout into a box of the given size (premultiplied RGBA).
+    static Image draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight);
+};
+
+}  // namespace chuchu
