@@ -1,0 +1,113 @@
+#include "platform/audio/AudioModule.h"
+
+#include "platform/app/Log.h"
+#include "platform/app/ModuleRegistry.h"
+#include "platform/audio/AudioWorld.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/script/ScriptHooks.h"
+
+#include <algorithm>
+
+namespace chuchu {
+
+AudioModule::AudioModule(Output output, int loopbackRate) {
+    ClipLibrary& library = ClipLibrary::instance();
+    library.ensureLoaded();
+    std::string why;
+    if (output == Output::Device) device_ = AudioDevice::openDefault(why);
+    else if (output == Output::Loopback) device_ = AudioDevice::openLoopback(loopbackRate, why);
+    else why = "headless";
+    if (device_) device_->uploadClips(library);
+    else Log::dev("audio: silent (" + why + ")");
+}
+
+AudioModule::~AudioModule() {
+    if (!device_) return;
+    for (unsigned s : draining_) device_->release(s);
+}
+
+void AudioModule::releaseAll(Scene& scene) {
+    AudioWorld* world = scene.serviceOrNull<AudioWorld>();
+    if (world) {
+        world->stopAll();
+        for (Voice& v : world->voices()) {
+            if (device_) device_->release(v.handle);
+            v.handle = 0;
+        }
+        world->sweep();
+    }
+    if (device_)
+        for (unsigned s : draining_) device_->release(s);
+    draining_.clear();
+}
+
+void AudioModule::sceneUnloading(Scene& scene) { releaseAll(scene); }
+
+void AudioModule::idle(Scene& scene) {
+    if (pausedOnDevice_ || !device_) return;
+    pausedOnDevice_ = true;
+    if (AudioWorld* world = scene.serviceOrNull<AudioWorld>())
+        for (const Voice& v : world->voices()) device_->pause(v.handle);
+    for (unsigned s : draining_) device_->pause(s);
+}
+
+void AudioModule::audio(Scene& scene, float frameDt) {
+    AudioWorld* world = scene.serviceOrNull<AudioWorld>();
+    if (device_ && pausedOnDevice_) {
+        pausedOnDevice_ = false;
+        if (world)
+            for (const Voice& v : world->voices()) device_->resume(v.handle);
+        for (unsigned s : draining_) device_->resume(s);
+    }
+    if (device_) {
+        draining_.erase(std::remove_if(draining_.begin(), draining_.end(),
+                                       [&](unsigned s) {
+                                           if (!device_->stopped(s)) return false;
+                                           device_->release(s);
+                                           return true;
+                                       }),
+                        draining_.end());
+    }
+    if (!world) return;
+    world->advance(frameDt);
+    for (Voice& v : world->voices()) {
+        if (!device_) {
+            v.handle = 0;
+            continue;
+        }
+        if (v.done) {
+            if (!v.handle) continue;
+            if (v.stoppedByCall) device_->release(v.handle);
+            else draining_.push_back(v.handle);  // the last few milliseconds still play
+            v.handle = 0;
+            continue;
+        }
+        const float gain = AudioWorld::gainOf(v), pitch = AudioWorld::pitchOf(v);
+        const bool loop = AudioWorld::loops(v);
+        if (!v.handle) v.handle = device_->startSource(*v.clip, gain, pitch, loop);
+        else device_->update(v.handle, gain, pitch, loop);
+    }
+    world->sweep();
+}
+
+namespace {
+
+const bool registered = ModuleRegistry::addModule("audio", 40, [](const EngineSettings& s) {
+    return std::make_unique<AudioModule>(s.headless ? AudioModule::Output::Silent : AudioModule::Output::Device);
+});
+
+const bool heardHook = ScriptHooks::addFunction(
+    "heard", [](Scene& scene, const std::string& clip, std::string& why) -> std::optional<ScriptValue> {
+        ClipLibrary& library = ClipLibrary::instance();
+        library.ensureLoaded();
+        if (!library.findOrNull(clip)) {
+            why = "no sound clip \"" + clip + "\"";
+            return std::nullopt;
+        }
+        const AudioWorld* world = scene.serviceOrNull<AudioWorld>();
+        return ScriptValue::number(world ? world->heard(clip) : 0);
+    });
+
+}  // namespace
+
+}  // namespace chuchu

@@ -1,0 +1,36 @@
+#pragma once
+// The "audio" module (order 40): synthesizes the clips at start-up, opens the
+// output, and after each frame mirrors every scene voice onto an OpenAL source
+// (volume, pitch, looping). While the engine is paused the sources pause; when a
+// scene unloads everything it played stops. With no device (or --headless) it is
+// silent, says so in one log line, and keeps the bookkeeping (AudioWorld).
+
+#include "platform/app/Engine.h"
+#include "platform/audio/AudioDevice.h"
+
+#include <memory>
+#include <vector>
+
+namespace chuchu {
+
+class AudioModule : public EngineModule {
+public:
+    enum class Output { Device, Loopback, Silent };
+    explicit AudioModule(Output output, int loopbackRate = 44100);
+    ~AudioModule() override;
+
+    void sceneUnloading(Scene& scene) override;
+    void audio(Scene& scene, float frameDt) override;
+    void idle(Scene& scene) override;
+
+    AudioDevice* deviceOrNull() const { return device_.get(); }
+
+private:
+    void releaseAll(Scene& scene);
+    std::unique_ptr<AudioDevice> device_;
+    // Sources of ended voices left to play out their last milliseconds.
+    std::vector<unsigned> draining_;
+    bool pausedOnDevice_ = false;
+};
+
+}  // namespace chuchu

@@ -1,0 +1,106 @@
+#include "platform/audio/ClipLibrary.h"
+
+#include "platform/app/Log.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace chuchu {
+
+namespace {
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+std::vector<std::int16_t> toPcm(const std::vector<float>& s) {
+    std::vector<std::int16_t> out(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        out[i] = std::int16_t(std::lround(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f));
+    return out;
+}
+}  // namespace
+
+ClipLibrary& ClipLibrary::instance() {
+    static ClipLibrary library;
+    return library;
+}
+
+void ClipLibrary::ensureLoaded() {
+    if (tried_) return;
+    tried_ = true;
+    loadFile(dataRoot() / "audio" / "clips.json");
+}
+
+bool ClipLibrary::loadFile(const std::filesystem::path& file) {
+    tried_ = true;
+    const std::string label = file.string();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || size > kMaxFileBytes || !in) {
+        Log::dataError(label + ": cannot read the sound clips; the game plays silently");
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return loadText(ss.str(), label);
+}
+
+bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
+    tried_ = true;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::dataError(label + ": broken JSON: " + e.what());
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_object()) {
+        Log::dataError(label + ": key \"clips\": expected an object of named clips");
+        return false;
+    }
+    int sampleRate = 44100;
+    if (doc.contains("sampleRate")) {
+        const auto& sr = doc["sampleRate"];
+        if (!sr.is_number_integer() || sr.get<int>() < 8000 || sr.get<int>() > 96000)
+            Log::dataError(label + ": key \"sampleRate\": expected a whole number from 8000 to 96000; using 44100");
+        else
+            sampleRate = sr.get<int>();
+    }
+    std::map<std::string, std::shared_ptr<const SynthClip>> clips;
+    for (const auto& [name, value] : doc["clips"].items()) {
+        try {
+            const ClipDescription desc = parseClipDescription(name, value);
+            auto clip = std::make_shared<SynthClip>();
+            clip->name = name;
+            clip->sampleRate = sampleRate;
+            clip->pcm = toPcm(synthesizeClip(desc, sampleRate));
+            clip->loop = desc.loop;
+            clip->duration = double(clip->pcm.size()) / sampleRate;
+            clips[name] = std::move(clip);
+        } catch (const DataError& e) {
+            Log::dataError(label + ": key \"clips." + name + "\": " + e.what());
+        }
+    }
+    clips_ = std::move(clips);
+    ++generation_;
+    return true;
+}
+
+std::shared_ptr<const SynthClip> ClipLibrary::findOrNull(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ClipLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, clip] : clips_) out.push_back(name);
+    return out;
+}
+
+}  // namespace chuchu

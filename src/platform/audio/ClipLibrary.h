@@ -1,0 +1,45 @@
+#pragma once
+// The game's sound clips, synthesized once from data/audio/clips.json when the
+// game starts (a few milliseconds of work) and kept for the whole run.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chuchu {
+
+struct SynthClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<std::int16_t> pcm;  // mono
+    bool loop = false;
+    double duration = 0;  // seconds at pitch 1
+};
+
+class ClipLibrary {
+public:
+    static ClipLibrary& instance();
+
+    // Synthesizes the clips of data/audio/clips.json on the first call; later calls do nothing.
+    void ensureLoaded();
+    // Replaces every clip by those of a file or a text. A clip with bad data is left
+    // out with one log line naming the file and the clip; false when nothing could be read.
+    bool loadFile(const std::filesystem::path& file);
+    bool loadText(const std::string& text, const std::string& label);
+
+    std::shared_ptr<const SynthClip> findOrNull(const std::string& name) const;
+    std::vector<std::string> names() const;
+    bool empty() const { return clips_.empty(); }
+    // Bumped by every load, so that a device knows to upload the clips again.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    std::map<std::string, std::shared_ptr<const SynthClip>> clips_;
+    std::uint64_t generation_ = 0;
+    bool tried_ = false;
+};
+
+}  // namespace chuchu
