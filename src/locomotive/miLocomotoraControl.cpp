@@ -1,0 +1,102 @@
+#include "locomotive/miLocomotoraControl.h"
+
+#include "locomotive/TrenComun.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "state/funciones.h"
+#include "state/g.h"
+
+using chuchu::GameObject;
+
+const std::array<const char*, miLocomotoraControl::kCambios> miLocomotoraControl::kAgujasDerecha = {
+    "agujas1Curva", "agujas2Curva", "agujas3Recta", "agujas4Curva", "agujas5Recta", "agujas6Curva"};
+const std::array<const char*, miLocomotoraControl::kCambios> miLocomotoraControl::kAgujasIzquierda = {
+    "agujas1Recta", "agujas2Recta", "agujas3Curva", "agujas4Recta", "agujas5Curva", "agujas6Recta"};
+
+namespace {
+std::string flecha(const char* lado, int n) { return std::string("flechas") + lado + std::to_string(n); }
+}  // namespace
+
+void miLocomotoraControl::onCreate() {
+    guisentido = &find("GUIsentido");
+    g::guibotones = &find("Botones");
+    mascaramenu = &find("mascaraMenu");
+    mascaramenu->setActive(true);
+    guidesengancheT = &find("GUIdesengancheT");
+    guidesengancheF = &find("GUIdesengancheF");
+    guipotencia = &find("potencia");
+}
+
+void miLocomotoraControl::onStart() {
+    f = &find("SCRIPTS").component<funciones>();
+
+    maincamera = &find("MainCamera");
+    camarafrontal = &find("camaraFrontal");
+    camaratrasera = &find("camaraTrasera");
+    maincamera->setActive(true);
+    camarafrontal->setActive(false);
+    camaratrasera->setActive(false);
+    g::camaraActual = 1;
+
+    rpotencia = 0;
+    g::velCambio = 2;
+    g::cambioCamaraX = false;
+    g::cambioCamaraZ = false;
+    chirridos = false;
+    inclinacion = 0;
+    suelo = rsuelo = "";
+    correccion = 1;
+
+    guidesengancheT->setActive(false);
+    guidesengancheF->setActive(false);
+
+    // Every piece and arrow is found before any of them is hidden.
+    for (int i = 0; i < kCambios; ++i) tcd[i] = &find(kAgujasDerecha[i]);
+    for (int i = 0; i < kCambios; ++i) tci[i] = &find(kAgujasIzquierda[i]);
+    visualizaAgujas();
+    for (int i = 0; i < kCambios; ++i) fcd[i] = &find(flecha("D", i + 1));
+    for (int i = 0; i < kCambios; ++i) fci[i] = &find(flecha("I", i + 1));
+    ocultaFlechas();
+
+    locomotora = &find("w00");
+    g::camaraX = -1;
+    g::camaraZ = 1;
+    TrenComun::indicadorInicial(find("panelOculta"), *guipotencia);
+}
+
+std::vector<std::string> miLocomotoraControl::requiredNames() const {
+    std::vector<std::string> names = {
+        "GUIsentido",    "Botones",      "mascaraMenu", "GUIdesengancheT", "GUIdesengancheF", "potencia",
+        "SCRIPTS",       "MainCamera",   "camaraFrontal", "camaraTrasera", "w00",            "w00/pilotoF",
+        "w00/pilotoT",   "panelOculta",  "pivotCamara", "Conductor",       "efectoMeta",     "ruedaMaster",
+        "GUIderecha",    "GUIizquierda"};
+    for (int i = 0; i < kCambios; ++i) {
+        names.push_back(kAgujasDerecha[i]);
+        names.push_back(kAgujasIzquierda[i]);
+        names.push_back(flecha("D", i + 1));
+        names.push_back(flecha("I", i + 1));
+    }
+    return names;
+}
+
+static const bool registered = chuchu::registerComponent<miLocomotoraControl>(
+    "miLocomotoraControl", [](chuchu::FieldTable<miLocomotoraControl>& f) {
+        f.add("silbato", &miLocomotoraControl::silbato);
+        f.add("sonidofrenada", &miLocomotoraControl::sonidofrenada);
+        f.add("crash", &miLocomotoraControl::crash);
+        f.add("finalbien", &miLocomotoraControl::finalbien);
+    });
+
+// The operations the scene's controls call.
+static const bool registeredOps = chuchu::registerOperations<miLocomotoraControl>(
+    "miLocomotoraControl", {
+                               {"acelerando", &miLocomotoraControl::acelerando},
+                               {"desacelerando", &miLocomotoraControl::desacelerando},
+                               {"sueltaPedal", &miLocomotoraControl::sueltaPedal},
+                               {"frenadaEmergencia", &miLocomotoraControl::frenadaEmergencia},
+                               {"cambioSentido", &miLocomotoraControl::cambioSentido},
+                               {"desenganchaVagonTrasero", &miLocomotoraControl::desenganchaVagonTrasero},
+                               {"desenganchaVagonDelantero", &miLocomotoraControl::desenganchaVagonDelantero},
+                               {"cambiandoCamara", &miLocomotoraControl::cambiandoCamara},
+                               {"cambioViasDer", &miLocomotoraControl::cambioViasDer},
+                               {"cambioViasIzq", &miLocomotoraControl::cambioViasIzq},
+                           });

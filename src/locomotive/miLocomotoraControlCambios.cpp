@@ -1,0 +1,53 @@
+// Track switches: the blade pieces that set each route and the guide arrows.
+#include "locomotive/miLocomotoraControl.h"
+
+void miLocomotoraControl::visualizaAgujas() {
+    for (int i = 0; i < kCambios; ++i) {
+        // Any state other than +1 counts as left.
+        if (trigersCambios[i] == 1) {
+            tcd[i]->setActive(true);
+            tci[i]->setActive(false);
+        } else {
+            tcd[i]->setActive(false);
+            tci[i]->setActive(true);
+        }
+    }
+}
+
+void miLocomotoraControl::ocultaFlechas() {
+    for (int i = 0; i < kCambios; ++i) {
+        fcd[i]->setActive(false);
+        fci[i]->setActive(false);
+    }
+}
+
+void miLocomotoraControl::visualizaFlechas() {
+    ocultaFlechas();
+    // Unsigned, so a negative index is outside too.
+    if (unsigned(numCambio) >= unsigned(kCambios)) return;
+    if (trigersCambios[numCambio] == 1)
+        fcd[numCambio]->setActive(true);
+    else
+        fci[numCambio]->setActive(true);
+}
+
+int* miLocomotoraControl::estadoCambioOrNull() {
+    if (unsigned(numCambio) >= trigersCambios.size()) return nullptr;
+    return &trigersCambios[numCambio];
+}
+
+void miLocomotoraControl::cambioViasDer() {
+    int* estado = estadoCambioOrNull();
+    if (!estado || *estado != -1) return;
+    *estado = 1;
+    visualizaAgujas();
+    visualizaFlechas();
+}
+
+void miLocomotoraControl::cambioViasIzq() {
+    int* estado = estadoCambioOrNull();
+    if (!estado || *estado != 1) return;
+    *estado = -1;
+    visualizaAgujas();
+    visualizaFlechas();
+}
