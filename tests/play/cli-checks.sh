@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Checks of the command line end to end: exit statuses, the one line a bad start
+# prints, preferences set from the command line and a damaged preferences file.
+#   cli-checks.sh CHUCHU FIXTURES_DIR
+set -u
+chuchu="$1"
+fixtures="$2"
+work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-cli.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+failures=0
+
+# check NAME EXPECTED_STATUS EXPECTED_TEXT -- ARGS...: runs chuchu, compares the status,
+# and looks for the text in what it printed on stderr.
+check() {
+  local name="$1" want="$2" text="$3"
+  shift 4
+  "$chuchu" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [ "$got" -ne "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err" "$work/out"; }; then
+    echo "FAIL $name: status $got (expected $want), output:" >&2
+    cat "$work/out" "$work/err" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# one_line NAME: what the last check printed on stderr is a single line.
+one_line() {
+  if [ "$(grep -c '' "$work/err")" -ne 1 ]; then
+    echo "FAIL $1: expected one line on stderr, got:" >&2
+    cat "$work/err" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+check version 0 "chuchu " -- --version
+check help 0 "usage: chuchu" -- --help
+check unknown-option 2 "usage: chuchu" -- --no-such-option
+check bad-scene-name 2 "is not a scene name" -- --headless --scene ../secret
+check missing-scene 2 "cannot read the scene file" -- --headless --prefs "$work/p" --scene nowhere
+one_line missing-scene
+CHUCHU_DATA="$fixtures/data" check broken-scene 2 "missing object \"ghost\"" -- --headless --prefs "$work/p" --scene broken
+one_line broken-scene
+check bad-pref 2 "is not KEY=VALUE" -- --headless --pref "bad key=1"
+
+# --pref lands in the store before the game starts, and stays.
+check pref-set 0 "" -- --headless --prefs "$work/p" --scene sample --frames 1 --pref nivelMax=3 --pref rateit=1
+if ! grep -qx "nivelMax=3" "$work/p/preferences.txt" || ! grep -qx "rateit=1" "$work/p/preferences.txt"; then
+  echo "FAIL pref-set: preferences.txt does not hold the values" >&2
+  failures=$((failures + 1))
+fi
+
+# A damaged preferences file: one line naming it, the game starts, the file is kept as .bad.
+mkdir -p "$work/d"
+printf 'chuchu-preferences 1\nnivelMax=5\n' > "$work/d/preferences.txt"
+check damaged-prefs 0 "$work/d/preferences.txt" -- --headless --prefs "$work/d" --scene sample --frames 1
+one_line damaged-prefs
+if [ ! -f "$work/d/preferences.txt.bad" ]; then
+  echo "FAIL damaged-prefs: the damaged file was not kept" >&2
+  failures=$((failures + 1))
+fi
+
+# The trace: one JSON line per frame.
+check trace 0 "" -- --headless --prefs "$work/p" --scene sample --frames 5 --trace "$work/trace.jsonl"
+if [ "$(grep -c '^{"frame":' "$work/trace.jsonl")" -ne 5 ]; then
+  echo "FAIL trace: expected 5 lines in the trace" >&2
+  failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "cli-checks: $failures failed" >&2
+  exit 1
+fi
+exit 0
