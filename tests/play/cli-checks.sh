@@ -24,10 +24,11 @@ check() {
   fi
 }
 
-# one_line NAME: what the last check printed on stderr is a single line.
-one_line() {
-  if [ "$(grep -c '' "$work/err")" -ne 1 ]; then
-    echo "FAIL $1: expected one line on stderr, got:" >&2
+# once NAME TEXT: the last check printed TEXT on exactly one line of stderr (other
+# parts may add their own developer lines).
+once() {
+  if [ "$(grep -cF -- "$2" "$work/err")" -ne 1 ]; then
+    echo "FAIL $1: expected \"$2\" on one line of stderr, got:" >&2
     cat "$work/err" >&2
     failures=$((failures + 1))
   fi
@@ -38,9 +39,9 @@ check help 0 "usage: chuchu" -- --help
 check unknown-option 2 "usage: chuchu" -- --no-such-option
 check bad-scene-name 2 "is not a scene name" -- --headless --scene ../secret
 check missing-scene 2 "cannot read the scene file" -- --headless --prefs "$work/p" --scene nowhere
-one_line missing-scene
+once missing-scene "nowhere.json: cannot read the scene file"
 CHUCHU_DATA="$fixtures/data" check broken-scene 2 "missing object \"ghost\"" -- --headless --prefs "$work/p" --scene broken
-one_line broken-scene
+once broken-scene "broken.json: object \"a\": key \"SampleBlinker.target\": refers to a missing object \"ghost\""
 check bad-pref 2 "is not KEY=VALUE" -- --headless --pref "bad key=1"
 
 # --pref lands in the store before the game starts, and stays.
@@ -54,7 +55,7 @@ fi
 mkdir -p "$work/d"
 printf 'chuchu-preferences 1\nnivelMax=5\n' > "$work/d/preferences.txt"
 check damaged-prefs 0 "$work/d/preferences.txt" -- --headless --prefs "$work/d" --scene sample --frames 1
-one_line damaged-prefs
+once damaged-prefs "$work/d/preferences.txt: truncated"
 if [ ! -f "$work/d/preferences.txt.bad" ]; then
   echo "FAIL damaged-prefs: the damaged file was not kept" >&2
   failures=$((failures + 1))
