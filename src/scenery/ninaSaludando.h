@@ -8,7 +8,9 @@
 class niñaSaludando : public chuchu::Behaviour {
 public:
     chuchu::ObjectRef camara;  // what she faces
-    chuchu::ObjectRef nene;    // the visible figure, which keeps its own tilt
+    // The visible figure, which keeps its own tilt; best not a child of the object
+    // that turns, so that the turn's tilt toward the camera does not reach it.
+    chuchu::ObjectRef nene;
 
     void onFrame() override;
 };
