@@ -41,7 +41,20 @@ public:
     // Continuous force in world axes applied at a world point (also turns the body).
     void addForceAtPosition(const Vec3& worldForce, const Vec3& worldPoint);
     // Impulse in the body's own axes (N·s): changes the velocity at once.
+    // A kinematic body ignores impulses and forces.
     void addRelativeImpulse(const Vec3& localImpulse);
+
+    // For the engine and the rails (platform/rail): the body as the physics world holds it.
+    bool inWorld() const;
+    Vec3 bodyPosition() const;
+    Quat bodyRotation() const;
+    // Puts the body at a world pose and its object there silently (not a move by game code).
+    void setBodyPose(const Vec3& worldPosition, const Quat& worldRotation);
+    void setAngularVelocity(const Vec3& w);
+    // A body guided by rails: contacts do not turn it, and it does not collide with
+    // the ground layer (the track holds it up).
+    void setRailGuided(bool guided);
+    bool railGuided() const { return railGuided_; }
 
     void initialize() override;
     void shutdown() override;
@@ -51,7 +64,9 @@ public:
     Impl* impl() const { return impl_; }
 
 private:
+    friend class PhysicsWorld;
     Impl* impl_ = nullptr;
+    bool railGuided_ = false;
 };
 
 }  // namespace chuchu

@@ -1,0 +1,104 @@
+#pragma once
+// Bullet side of the physics world: private to platform/physics (and the rails,
+// which steer bodies). Game code never includes this.
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace chuchu {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// Bullet filter groups of the layers.
+namespace group {
+constexpr int Cars = 1, Stops = 2, Scenery = 4, Ground = 8, RayOnly = 16, Trigger = 32;
+constexpr int Solid = Cars | Stops | Scenery | Ground;
+}  // namespace group
+
+int groupOf(CollisionLayer layer);
+
+// One collider turned into a Bullet shape, placed relative to its entry's root.
+struct ChildShape {
+    Collider* collider = nullptr;
+    Collider::Shape kind = Collider::Shape::Box;
+    btTransform local;
+    // Sizes in world units, for the ray tests.
+    Vec3 halfExtents{0.5f};
+    float radius = 0.5f;
+    float halfSegment = 0;  // capsule: half the distance between the cap centres
+    int axis = 1;
+    std::unique_ptr<btCollisionShape> shape;
+    // Mesh colliders keep their triangles alive for Bullet.
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+};
+
+// One collision object of the Bullet world: a body's solid colliders, a body's or
+// a static object's trigger colliders, or a static object's solid colliders.
+struct Entry {
+    enum class Kind { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    GameObject* root = nullptr;   // the object events name (body owner or collider object)
+    RigidBody* body = nullptr;    // Body, and a Trigger that rides on a body
+    std::vector<Collider*> members;
+    std::vector<char> memberActive;  // snapshot of the members' active flags at the last build
+    std::vector<std::unique_ptr<ChildShape>> children;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger entries own theirs
+    bool inWorld = false;
+    int group = 0;
+    int mask = 0;
+    std::uint64_t poseKey = 0;
+};
+
+struct RigidBody::Impl {
+    PhysicsWorld* world = nullptr;
+    Entry entry;                       // kind Body; entry.object is the btRigidBody
+    std::unique_ptr<btEmptyShape> emptyShape;
+    btRigidBody* rb = nullptr;
+    Vec3 force{0};   // world axes, accumulated until the next step
+    Vec3 torque{0};
+    Vec3 localInertia{1};
+};
+
+struct PhysicsWorld::State {
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::vector<std::unique_ptr<Entry>> entries;  // static and trigger entries
+    // Pairs touching after the last step: (smaller root id, larger root id, trigger?).
+    struct Pair {
+        std::uint64_t a, b;
+        bool trigger;
+        bool operator<(const Pair& o) const {
+            return a != o.a ? a < o.a : b != o.b ? b < o.b : trigger < o.trigger;
+        }
+        bool operator==(const Pair& o) const = default;
+    };
+    std::vector<Pair> touching;  // sorted
+};
+
+// The sum of the transform versions up the parent chain: changes whenever game
+// code moves the object or any of its parents.
+std::uint64_t poseKeyOf(const GameObject& o);
+
+// Tests one child shape against a ray given in the shape's own frame. Returns the
+// distance along the (unit) direction, or a negative value on a miss or when the
+// shape contains the start.
+float rayTestChild(const ChildShape& child, const btVector3& from, const btVector3& dir, float maxLength);
+
+}  // namespace chuchu

@@ -1,0 +1,517 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/app/Log.h"
+#include "platform/behaviour/Behaviour.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/render/MeshLibrary.h"
+
+#include <algorithm>
+#include <map>
+
+namespace chuchu {
+
+namespace {
+
+// Two bodies start touching when their closest points come within this distance
+// and stop touching only once they are farther apart than the second one, so that
+// a resting contact does not flicker between steps.
+constexpr float kTouchBegin = 0.01f;
+constexpr float kTouchKeep = 0.03f;
+// Bullet's default margin is too thick for thin boxes (markers, blades).
+constexpr float kBoxMargin = 0.04f;
+
+Vec3 worldScaleOf(const GameObject& o) {
+    const Mat4 m = o.localToWorld();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Quat& rootRot, bool onBody) {
+    auto child = std::make_unique<ChildShape>();
+    child->collider = &c;
+    child->kind = c.shape();
+    GameObject& o = c.object();
+    const Vec3 s = worldScaleOf(o);
+    const Vec3 centreWorld = Vec3(o.localToWorld() * Vec4(c.center, 1.0f));
+    const Quat inv = glm::inverse(rootRot);
+    child->local = toBt(inv * (centreWorld - rootPos), glm::normalize(inv * o.rotation()));
+    switch (c.shape()) {
+    case Collider::Shape::Box: {
+        const auto& box = static_cast<BoxCollider&>(c);
+        child->halfExtents = glm::max(glm::abs(box.size * s) * 0.5f, Vec3(1e-4f));
+        auto shape = std::make_unique<btBoxShape>(toBt(child->halfExtents));
+        const float smallest = std::min({child->halfExtents.x, child->halfExtents.y, child->halfExtents.z});
+        shape->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+        child->shape = std::move(shape);
+        break;
+    }
+    case Collider::Shape::Sphere: {
+        const auto& sphere = static_cast<SphereCollider&>(c);
+        child->radius = std::max(std::abs(sphere.radius) * std::max({s.x, s.y, s.z}), 1e-4f);
+        child->shape = std::make_unique<btSphereShape>(child->radius);
+        break;
+    }
+    case Collider::Shape::Capsule: {
+        const auto& cap = static_cast<CapsuleCollider&>(c);
+        child->axis = cap.axis == "x" ? 0 : cap.axis == "z" ? 2 : 1;
+        const int a = child->axis;
+        const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+        child->radius = std::max(std::abs(cap.radius) * across, 1e-4f);
+        child->halfSegment = std::max(0.0f, std::abs(cap.height) * s[a] * 0.5f - child->radius);
+        const float h = child->halfSegment * 2;
+        if (a == 0) child->shape = std::make_unique<btCapsuleShapeX>(child->radius, h);
+        else if (a == 2) child->shape = std::make_unique<btCapsuleShapeZ>(child->radius, h);
+        else child->shape = std::make_unique<btCapsuleShape>(child->radius, h);
+        break;
+    }
+    case Collider::Shape::Mesh: {
+        const auto& mc = static_cast<MeshCollider&>(c);
+        if (onBody) {
+            Log::dataError("object \"" + o.path() + "\": MeshCollider on a rigid body is ignored (static only)");
+            return nullptr;
+        }
+        auto mesh = MeshLibrary::findOrNull(mc.mesh);
+        if (!mesh || mesh->indices.size() < 3) {
+            Log::dataError("object \"" + o.path() + "\": key \"MeshCollider.mesh\": no mesh \"" + mc.mesh + "\"");
+            return nullptr;
+        }
+        for (const Vec3& p : mesh->positions) child->vertices.push_back(toBt(p * s));
+        const std::size_t n = mesh->indices.size() / 3 * 3;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (mesh->indices[i] >= mesh->positions.size()) {
+                Log::dataError("object \"" + o.path() + "\": mesh \"" + mc.mesh + "\" has a bad index");
+                return nullptr;
+            }
+            child->indices.push_back(int(mesh->indices[i]));
+        }
+        child->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            int(n / 3), child->indices.data(), int(3 * sizeof(int)), int(child->vertices.size()),
+            reinterpret_cast<btScalar*>(child->vertices.data()), int(sizeof(btVector3)));
+        child->shape = std::make_unique<btBvhTriangleMeshShape>(child->meshArray.get(), true);
+        break;
+    }
+    }
+    return child;
+}
+
+void buildShape(Entry& e) {
+    e.children.clear();
+    e.memberActive.clear();
+    e.compound = std::make_unique<btCompoundShape>(false);
+    const Vec3 rootPos = e.root->position();
+    const Quat rootRot = e.root->rotation();
+    for (Collider* c : e.members) {
+        const bool active = c->object().activeInHierarchy();
+        e.memberActive.push_back(active);
+        if (!active) continue;
+        auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body);
+        if (!child) continue;
+        e.compound->addChildShape(child->local, child->shape.get());
+        e.children.push_back(std::move(child));
+    }
+}
+
+int staticGroupOf(const Entry& e) {
+    const auto layer = collisionLayerFromName(e.members.front()->layer);
+    return groupOf(layer ? *layer : CollisionLayer::Ground);
+}
+
+void callContact(GameObject& self, GameObject& other, bool trigger) {
+    std::vector<Behaviour*> list;
+    for (const auto& c : self.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+    for (Behaviour* b : list) {
+        if (!b->isLive()) continue;
+        if (trigger) b->onTriggerEnter(other);
+        else b->onContactBegin(other);
+    }
+}
+
+}  // namespace
+
+int groupOf(CollisionLayer layer) {
+    switch (layer) {
+    case CollisionLayer::Cars: return group::Cars;
+    case CollisionLayer::Stops: return group::Stops;
+    case CollisionLayer::Scenery: return group::Scenery;
+    case CollisionLayer::Ground: return group::Ground;
+    case CollisionLayer::RayOnly: return group::RayOnly;
+    }
+    return group::Ground;
+}
+
+std::uint64_t poseKeyOf(const GameObject& o) {
+    std::uint64_t key = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) key += p->transformVersion();
+    return key;
+}
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.config = std::make_unique<btDefaultCollisionConfiguration>();
+    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
+    s.broadphase = std::make_unique<btDbvtBroadphase>();
+    s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
+                                                        s.config.get());
+    // Gravity and drag are integrated by us (see step()).
+    s.world->setGravity(btVector3(0, 0, 0));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    State& s = *state_;
+    for (auto& e : s.entries)
+        if (e->inWorld && e->object && e->object->getBroadphaseHandle()) s.world->removeCollisionObject(e->object.get());
+    s.entries.clear();
+    for (RigidBody* b : bodies_) {
+        RigidBody::Impl* impl = b->impl_;
+        if (impl->entry.inWorld) s.world->removeRigidBody(impl->rb);
+        delete impl;
+        b->impl_ = nullptr;
+    }
+    bodies_.clear();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return *state_->world; }
+
+void PhysicsWorld::addHook(PhysicsStepHook* hook) {
+    if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
+}
+
+void PhysicsWorld::removeHook(PhysicsStepHook* hook) {
+    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
+}
+
+void PhysicsWorld::addBody(RigidBody& body) {
+    auto* impl = new RigidBody::Impl;
+    impl->world = this;
+    impl->emptyShape = std::make_unique<btEmptyShape>();
+    impl->entry.kind = Entry::Kind::Body;
+    impl->entry.root = &body.object();
+    impl->entry.body = &body;
+    const auto layer = collisionLayerFromName(body.layer);
+    impl->entry.group = groupOf(layer ? *layer : CollisionLayer::Cars);
+    impl->entry.mask = group::Solid | group::Trigger;
+    if (body.railGuided()) impl->entry.mask &= ~group::Ground;
+
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass, nullptr, impl->emptyShape.get(),
+                                                  toBt(impl->localInertia * body.mass));
+    info.m_linearDamping = 0;
+    // A tumbling free body settles a little; linear motion keeps our drag only.
+    info.m_angularDamping = 0.05f;
+    info.m_friction = body.railGuided() ? 0.0f : 0.5f;
+    info.m_restitution = 0;
+    info.m_startWorldTransform = toBt(body.object().position(), body.object().rotation());
+    auto rb = std::make_unique<btRigidBody>(info);
+    rb->setActivationState(DISABLE_DEACTIVATION);
+    rb->setUserPointer(&impl->entry);
+    rb->setAngularFactor(body.railGuided() ? 0.0f : 1.0f);
+    if (body.kinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setMassProps(0, btVector3(0, 0, 0));
+        rb->updateInertiaTensor();
+    }
+    impl->rb = rb.get();
+    impl->entry.object = std::move(rb);
+    body.impl_ = impl;
+    bodies_.push_back(&body);
+    dirty_ = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& body) {
+    RigidBody::Impl* impl = body.impl_;
+    if (!impl) return;
+    for (PhysicsStepHook* h : std::vector<PhysicsStepHook*>(hooks_)) h->bodyRemoved(body);
+    if (impl->entry.inWorld) state_->world->removeRigidBody(impl->rb);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    delete impl;
+    body.impl_ = nullptr;
+    dirty_ = true;
+}
+
+void PhysicsWorld::addCollider(Collider& collider) {
+    colliders_.push_back(&collider);
+    dirty_ = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
+    dirty_ = true;
+}
+
+void PhysicsWorld::rebuild() {
+    State& s = *state_;
+    dirty_ = false;
+    for (auto& e : s.entries)
+        if (e->inWorld && e->object && e->object->getBroadphaseHandle()) s.world->removeCollisionObject(e->object.get());
+    s.entries.clear();
+    for (RigidBody* b : bodies_) b->impl_->entry.members.clear();
+
+    std::map<const GameObject*, Entry*> statics, triggers;
+    auto entryFor = [&](std::map<const GameObject*, Entry*>& map, GameObject* root, Entry::Kind kind,
+                        RigidBody* body) {
+        Entry*& e = map[root];
+        if (!e) {
+            s.entries.push_back(std::make_unique<Entry>());
+            e = s.entries.back().get();
+            e->kind = kind;
+            e->root = root;
+            e->body = body;
+        }
+        return e;
+    };
+    for (Collider* c : colliders_) {
+        RigidBody* owner = nullptr;
+        for (GameObject* p = &c->object(); p && !owner; p = p->parent())
+            for (const auto& comp : p->components())
+                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->impl()) {
+                    owner = rb;
+                    break;
+                }
+        if (c->isTrigger) entryFor(triggers, owner ? &owner->object() : &c->object(), Entry::Kind::Trigger, owner)->members.push_back(c);
+        else if (owner) owner->impl_->entry.members.push_back(c);
+        else entryFor(statics, &c->object(), Entry::Kind::Static, nullptr)->members.push_back(c);
+    }
+
+    for (RigidBody* b : bodies_) {
+        RigidBody::Impl& impl = *b->impl_;
+        Entry& e = impl.entry;
+        // Out of the world before its old shape goes: Bullet's pair cache still points at it.
+        const bool wasIn = e.inWorld;
+        if (wasIn) s.world->removeRigidBody(impl.rb);
+        impl.rb->setCollisionShape(impl.emptyShape.get());
+        buildShape(e);
+        if (e.children.empty()) {
+            impl.rb->setCollisionShape(impl.emptyShape.get());
+            impl.localInertia = Vec3(1);
+        } else {
+            impl.rb->setCollisionShape(e.compound.get());
+            btVector3 inertia(1, 1, 1);
+            e.compound->calculateLocalInertia(1.0f, inertia);
+            impl.localInertia = toGlm(inertia);
+        }
+        if (!b->kinematic) {
+            impl.rb->setMassProps(b->mass, toBt(impl.localInertia * b->mass));
+            impl.rb->updateInertiaTensor();
+        }
+        if (wasIn) {
+            s.world->addRigidBody(impl.rb, e.group, e.mask);
+            impl.rb->setGravity(btVector3(0, 0, 0));
+        }
+    }
+    for (auto& e : s.entries) {
+        buildShape(*e);
+        e->object = std::make_unique<btCollisionObject>();
+        e->object->setCollisionShape(e->compound.get());
+        e->object->setUserPointer(e.get());
+        e->inWorld = false;
+        e->poseKey = 0;
+        if (e->kind == Entry::Kind::Trigger) {
+            e->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            e->group = group::Trigger;
+            e->mask = group::Cars | group::Stops | group::Scenery;
+        } else {
+            e->group = staticGroupOf(*e);
+            e->mask = e->group == group::RayOnly ? 0 : group::Solid | group::Trigger;
+        }
+    }
+}
+
+void PhysicsWorld::syncEntries() {
+    State& s = *state_;
+    auto membersChanged = [](const Entry& e) {
+        for (std::size_t i = 0; i < e.members.size(); ++i)
+            if (bool(e.memberActive[i]) != e.members[i]->object().activeInHierarchy()) return true;
+        return false;
+    };
+    if (!dirty_) {
+        for (RigidBody* b : bodies_)
+            if (membersChanged(b->impl_->entry)) dirty_ = true;
+        for (auto& e : s.entries)
+            if (!dirty_ && e->kind == Entry::Kind::Trigger && e->body && membersChanged(*e)) dirty_ = true;
+    }
+    if (dirty_) rebuild();
+
+    for (RigidBody* b : std::vector<RigidBody*>(bodies_)) {
+        if (!b->impl_) continue;
+        RigidBody::Impl& impl = *b->impl_;
+        Entry& e = impl.entry;
+        GameObject& o = *e.root;
+        const bool want = o.activeInHierarchy() && !o.destroyPending();
+        if (want != e.inWorld) {
+            if (want) {
+                s.world->addRigidBody(impl.rb, e.group, e.mask);
+                impl.rb->setGravity(btVector3(0, 0, 0));
+            } else {
+                s.world->removeRigidBody(impl.rb);
+            }
+            e.inWorld = want;
+        }
+        const std::uint64_t key = poseKeyOf(o);
+        if (key != e.poseKey) {
+            const bool first = e.poseKey == 0;
+            e.poseKey = key;
+            const Vec3 p = o.position();
+            const Quat q = o.rotation();
+            const bool moved = first || glm::length(p - b->bodyPosition()) > 1e-5f;
+            const btTransform t = toBt(p, q);
+            impl.rb->setWorldTransform(t);
+            impl.rb->setInterpolationWorldTransform(t);
+            if (b->kinematic) {
+                impl.rb->setLinearVelocity(btVector3(0, 0, 0));
+                impl.rb->setAngularVelocity(btVector3(0, 0, 0));
+            }
+            if (e.inWorld) s.world->updateSingleAabb(impl.rb);
+            for (PhysicsStepHook* h : std::vector<PhysicsStepHook*>(hooks_)) h->bodyPlaced(*b, moved);
+        }
+    }
+
+    for (auto& ep : s.entries) {
+        Entry& e = *ep;
+        GameObject& o = *e.root;
+        const bool want = !e.children.empty() && o.activeInHierarchy() && !o.destroyPending() &&
+                          (!e.body || e.body->inWorld());
+        const bool inBullet = e.group != group::RayOnly;
+        if (want != e.inWorld) {
+            if (inBullet) {
+                if (want) s.world->addCollisionObject(e.object.get(), e.group, e.mask);
+                else s.world->removeCollisionObject(e.object.get());
+            }
+            e.inWorld = want;
+        }
+        if (e.body) {
+            // A trigger on a body rides with it.
+            e.object->setWorldTransform(e.body->impl_->rb->getWorldTransform());
+            if (e.inWorld) s.world->updateSingleAabb(e.object.get());
+            continue;
+        }
+        const std::uint64_t key = poseKeyOf(o);
+        if (key != e.poseKey) {
+            e.poseKey = key;
+            e.object->setWorldTransform(toBt(o.position(), o.rotation()));
+            if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
+        }
+    }
+}
+
+void PhysicsWorld::sync() { syncEntries(); }
+
+void PhysicsWorld::applyForcesAndDrag(float dt) {
+    const Vec3 gravity(0, -kGravity, 0);
+    for (RigidBody* b : bodies_) {
+        RigidBody::Impl& impl = *b->impl_;
+        const Vec3 force = impl.force;
+        const Vec3 torque = impl.torque;
+        impl.force = impl.torque = Vec3(0);
+        if (b->kinematic || !impl.entry.inWorld) continue;
+        btRigidBody& rb = *impl.rb;
+        Vec3 v = toGlm(rb.getLinearVelocity());
+        v += (force / b->mass + (b->useGravity ? gravity : Vec3(0))) * dt;
+        v *= std::max(0.0f, 1.0f - b->drag * dt);
+        rb.setLinearVelocity(toBt(v));
+        if (torque != Vec3(0) && !b->railGuided())
+            rb.setAngularVelocity(rb.getAngularVelocity() + rb.getInvInertiaTensorWorld() * toBt(torque) * dt);
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (RigidBody* b : bodies_) {
+        RigidBody::Impl& impl = *b->impl_;
+        if (b->kinematic || !impl.entry.inWorld) continue;
+        const btTransform& t = impl.rb->getWorldTransform();
+        impl.entry.root->setWorldPoseSilently(toGlm(t.getOrigin()), toGlm(t.getRotation()));
+    }
+    for (auto& e : state_->entries)
+        if (e->body && e->body->impl_) {
+            e->object->setWorldTransform(e->body->impl_->rb->getWorldTransform());
+            if (e->inWorld) state_->world->updateSingleAabb(e->object.get());
+        }
+}
+
+void PhysicsWorld::step(float dt) {
+    syncEntries();
+    applyForcesAndDrag(dt);
+    for (PhysicsStepHook* h : std::vector<PhysicsStepHook*>(hooks_)) h->beforeStep(*this, dt);
+    state_->world->stepSimulation(dt, 0, dt);
+    for (PhysicsStepHook* h : std::vector<PhysicsStepHook*>(hooks_)) h->afterStep(*this, dt);
+    writeBack();
+    ++stepCount_;
+    collectAndDispatchContacts();
+}
+
+void PhysicsWorld::collectAndDispatchContacts() {
+    State& s = *state_;
+    struct Seen {
+        State::Pair pair;
+        float distance;
+        const Entry* first;   // the trigger, for trigger pairs
+        const Entry* second;  // the body entering it
+    };
+    std::vector<Seen> seen;
+    std::map<State::Pair, std::size_t> index;
+    const int n = s.dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = s.dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const auto* a = static_cast<const Entry*>(m->getBody0()->getUserPointer());
+        const auto* b = static_cast<const Entry*>(m->getBody1()->getUserPointer());
+        if (!a || !b || a->root == b->root) continue;
+        const bool trigger = a->kind == Entry::Kind::Trigger || b->kind == Entry::Kind::Trigger;
+        if (trigger) {
+            if (b->kind == Entry::Kind::Trigger) std::swap(a, b);
+            if (b->kind != Entry::Kind::Body) continue;  // only bodies enter triggers
+        } else if (a->kind != Entry::Kind::Body && b->kind != Entry::Kind::Body) {
+            continue;
+        }
+        float d = m->getContactPoint(0).getDistance();
+        for (int k = 1; k < m->getNumContacts(); ++k) d = std::min(d, m->getContactPoint(k).getDistance());
+        const std::uint64_t ia = a->root->id(), ib = b->root->id();
+        const State::Pair key{std::min(ia, ib), std::max(ia, ib), trigger};
+        auto it = index.find(key);
+        if (it == index.end()) {
+            index.emplace(key, seen.size());
+            seen.push_back({key, d, a, b});
+        } else {
+            seen[it->second].distance = std::min(seen[it->second].distance, d);
+        }
+    }
+
+    // A touching is remembered whatever the bodies are, but only reported when one
+    // of them moves freely: a car frozen on the track does not "touch" the ground
+    // again each time it is released.
+    auto moving = [](const Entry* e) { return e->kind == Entry::Kind::Body && !e->body->kinematic; };
+    std::vector<State::Pair> touching;
+    std::vector<const Seen*> begun;
+    for (const Seen& c : seen) {
+        const bool before = std::binary_search(s.touching.begin(), s.touching.end(), c.pair);
+        if (c.distance < (before ? kTouchKeep : kTouchBegin)) {
+            touching.push_back(c.pair);
+            if (!before && (moving(c.first) || moving(c.second))) begun.push_back(&c);
+        }
+    }
+    std::sort(touching.begin(), touching.end());
+    s.touching = std::move(touching);
+
+    if (begun.empty()) return;
+    Scene& scene = begun.front()->first->root->scene();
+    // Ids, not pointers: a behaviour called earlier may have destroyed an object.
+    struct Event {
+        std::uint64_t first, second;
+        bool trigger;
+    };
+    std::vector<Event> events;
+    for (const Seen* c : begun) events.push_back({c->first->root->id(), c->second->root->id(), c->pair.trigger});
+    for (const Event& ev : events) {
+        GameObject* first = scene.objectByIdOrNull(ev.first);
+        GameObject* second = scene.objectByIdOrNull(ev.second);
+        if (!first || !second || first->destroyPending() || second->destroyPending()) continue;
+        if (ev.trigger) {
+            callContact(*first, *second, true);
+        } else {
+            callContact(*first, *second, false);
+            callContact(*second, *first, false);
+        }
+    }
+}
+
+}  // namespace chuchu

@@ -1,0 +1,159 @@
+#include "PhysicsTestScene.h"
+
+#include "platform/behaviour/Behaviour.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/script/ScriptHooks.h"
+
+#include <vector>
+
+using namespace chuchu;
+using chuchu::test::PhysicsScene;
+
+namespace {
+
+// Records what the engine reports to it.
+class contactProbe : public Behaviour {
+public:
+    std::vector<std::string> contacts, triggers;
+    void onContactBegin(GameObject& other) override { contacts.push_back(other.name()); }
+    void onTriggerEnter(GameObject& other) override { triggers.push_back(other.name()); }
+};
+const bool registered = registerComponent<contactProbe>("contactProbe");
+
+// A plain track slab, a marker on it and a blade piece beside it (ray-only),
+// and a tall box whose inside is a ray's start in one case.
+const std::string kRayScene = std::string(chuchu::test::kGround) + R"(,
+    {"name": "via", "position": [0, 0.1, 0], "components": [{"type": "BoxCollider", "size": [2, 0.2, 20]}]},
+    {"name": "tC1", "position": [0, 0.25, 3], "components": [{"type": "BoxCollider", "size": [2, 0.1, 2], "layer": "markers"}]},
+    {"name": "agujas1Recta", "position": [0, 0.25, -3],
+     "components": [{"type": "MeshCollider", "mesh": "test/slab", "layer": "markers"}]},
+    {"name": "poste", "position": [5, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 2}]},
+    {"name": "bola", "position": [-5, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]},
+    {"name": "w00", "position": [0, 0.87, 8], "components": [{"type": "RigidBody", "kinematic": true}],
+     "children": [{"name": "carroceria", "components": [{"type": "BoxCollider", "size": [1, 1, 3]}]},
+                  {"name": "pilotoF", "position": [0, -0.3, 1.5]}]})";
+
+}  // namespace
+
+#include "platform/render/MeshLibrary.h"
+
+namespace {
+// A closed box 2 x 0.1 x 2 around the origin, faces wound outwards.
+void addSlabMesh() {
+    auto m = std::make_shared<MeshData>();
+    const float x = 1, y = 0.05f, z = 1;
+    m->positions = {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}, {-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}};
+    // bottom (down), top (up), four sides
+    m->indices = {0, 1, 2, 0, 2, 3, 4, 7, 6, 4, 6, 5, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    MeshLibrary::add("test/slab", m);
+}
+}  // namespace
+
+TEST(Rays, ReadTheNearestObjectBelowWithMarkersAboveTheTrack) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    Scene& scene = s.scene();
+    struct Case {
+        Vec3 from;
+        float length;
+        const char* expect;  // "" for a miss
+    };
+    const Case cases[] = {
+        {{0, 0.8f, 0}, 0.8f, "via"},              // plain track
+        {{0, 0.8f, 3}, 0.8f, "tC1"},              // a marker lies above the track bed
+        {{0, 0.8f, -3}, 0.8f, "agujas1Recta"},    // a mesh collider, hit from above
+        {{0, 0.25f, -3}, 0.8f, "via"},            // from inside the closed mesh: passes out of it
+        {{0, 0.27f, 3}, 0.8f, "via"},             // from inside the marker box: not hit
+        {{0, 3.0f, 0}, 0.8f, ""},                 // too far above
+        {{5, 1.5f, 0}, 0.8f, ""},                 // inside the capsule, and the ground is too far
+        {{5, 2.5f, 0}, 1.0f, "poste"},            // the capsule's top cap
+        {{-5, 2.0f, 0}, 1.0f, "bola"},
+        {{0, 0.57f, 9.5f}, 0.8f, "via"},          // the pilot point of a car reads the track, not the car
+        {{0, 0.87f, 8}, 0.8f, "via"},             // from inside the car's own body
+        {{0, 2.0f, 8}, 0.8f, "carroceria"},       // a car's child collider names the child
+        {{30, 0.5f, 0}, 0.8f, "suelo"},
+    };
+    for (const Case& c : cases) {
+        const auto name = Physics::raycastDownName(scene, c.from, c.length);
+        EXPECT_EQ(name.value_or(""), c.expect) << "from " << c.from.x << "," << c.from.y << "," << c.from.z;
+    }
+}
+
+TEST(Rays, FollowObjectsSwitchedOffOrMovedByGameCode) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    Scene& scene = s.scene();
+    scene.find("tC1").setActive(false);
+    EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 3}, 0.8f).value_or(""), "via");
+    scene.find("tC1").setActive(true);
+    scene.find("tC1").setPosition({0, 0.25f, 6});
+    EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 3}, 0.8f).value_or(""), "via");
+    EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 6}, 0.8f).value_or(""), "tC1");
+}
+
+TEST(Rays, GroundScriptFunctionReadsUnderAnObject) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    const auto* ground = ScriptHooks::functionOrNull("ground");
+    ASSERT_NE(ground, nullptr);
+    std::string why;
+    auto v = (*ground)(s.scene(), "w00/pilotoF", why);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->text, "via");
+    EXPECT_FALSE((*ground)(s.scene(), "nadie", why));
+    EXPECT_NE(why.find("nadie"), std::string::npos);
+}
+
+TEST(Rays, MarkersDoNotStopBodies) {
+    PhysicsScene s(R"({"name": "tC1", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [4, 0.2, 4], "layer": "markers"}]},
+                      {"name": "caja", "position": [0, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]})");
+    s.steps(50);
+    EXPECT_LT(s.find("caja").position().y, -1.0f);
+}
+
+TEST(Contacts, BeginOnceForEachTouchingOnBothObjects) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "w01", "position": [0, 0.5, 0],
+         "components": [{"type": "RigidBody", "kinematic": true}, {"type": "BoxCollider"}, {"type": "contactProbe"}]},
+        {"name": "w00", "position": [-3, 0.5, 0],
+         "components": [{"type": "RigidBody", "mass": 200}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");
+    auto& parked = s.find("w01").component<contactProbe>();
+    auto& mover = s.find("w00").component<contactProbe>();
+    RigidBody& rb = s.body("w00");
+    s.steps(5);  // settle on the ground: that is a touching too, but not for the kinematic car
+    ASSERT_EQ(mover.contacts, std::vector<std::string>{"suelo"});
+    ASSERT_TRUE(parked.contacts.empty());
+    mover.contacts.clear();
+
+    rb.setVelocity({6, 0, 0});
+    s.steps(60);  // runs into the kinematic car and stays pressed against it
+    EXPECT_EQ(parked.contacts, std::vector<std::string>{"w00"});
+    EXPECT_EQ(mover.contacts, std::vector<std::string>{"w01"});
+
+    s.find("w00").setPosition({-3, 0.5f, 0});  // apart, then again
+    rb.setVelocity({6, 0, 0});
+    s.steps(60);
+    EXPECT_EQ(parked.contacts, (std::vector<std::string>{"w00", "w00"}));
+}
+
+TEST(Contacts, TriggerReportsABodyEnteringAndStopsNothing) {
+    PhysicsScene s(R"({"name": "sensor", "position": [0, 0, 0],
+                       "components": [{"type": "BoxCollider", "size": [4, 1, 4], "isTrigger": true}, {"type": "contactProbe"}]},
+                      {"name": "caja", "position": [0, 3, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");
+    s.steps(100);
+    auto& sensor = s.find("sensor").component<contactProbe>();
+    EXPECT_EQ(sensor.triggers, std::vector<std::string>{"caja"});
+    EXPECT_TRUE(sensor.contacts.empty());
+    EXPECT_TRUE(s.find("caja").component<contactProbe>().contacts.empty());
+    EXPECT_LT(s.find("caja").position().y, -5.0f);
+}
+
+TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "caja", "position": [0, 0.6, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");
+    auto& probe = s.find("caja").component<contactProbe>();
+    probe.setEnabled(false);
+    s.steps(20);
+    EXPECT_TRUE(probe.contacts.empty());
+}

@@ -1,0 +1,158 @@
+#include "PhysicsTestScene.h"
+
+#include <cmath>
+
+using namespace chuchu;
+using chuchu::test::PhysicsScene;
+
+namespace {
+
+const char* kFreeBox = R"({"name": "caja", "position": [0, 10, 0], "rotation": [0, 90, 0],
+    "components": [{"type": "RigidBody", "mass": 2, "drag": 0.7},
+                   {"type": "BoxCollider", "size": [1, 1, 1]}]})";
+
+}  // namespace
+
+TEST(RigidBodies, FallingBodyFollowsTheDragFormulaStepByStep) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.setVelocity({3, 0, 0});
+    Vec3 v(3, 0, 0);
+    for (int i = 0; i < 50; ++i) {
+        v = (v + Vec3(0, -9.81f, 0) * 0.02f) * (1.0f - 0.7f * 0.02f);
+        s.steps(1);
+        ASSERT_NEAR(rb.velocity().x, v.x, 1e-5f) << "step " << i;
+        ASSERT_NEAR(rb.velocity().y, v.y, 1e-5f) << "step " << i;
+    }
+    // The object follows the body.
+    EXPECT_LT(s.find("caja").position().y, 9.0f);
+}
+
+TEST(RigidBodies, DragAboveFiftyStopsTheBodyInsteadOfReversingIt) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.useGravity = false;
+    rb.setDrag(80);  // 1 - drag*dt < 0: clamped to 0, Bullet's damping would not allow it at all
+    rb.setVelocity({5, 0, 0});
+    s.steps(1);
+    EXPECT_EQ(rb.velocity(), Vec3(0));
+}
+
+TEST(RigidBodies, ForcesAreUsedByOneStepThenCleared) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.useGravity = false;
+    rb.setDrag(0);
+    // The box is turned 90 degrees: its +z is world +x.
+    rb.addRelativeForce({0, 0, 10});
+    rb.addRelativeForce({0, 0, 10});  // forces between steps add up
+    rb.addForce({0, 4, 0});
+    s.steps(1);
+    const Vec3 after = rb.velocity();
+    EXPECT_NEAR(after.x, 20.0f / 2 * 0.02f, 1e-5f);
+    EXPECT_NEAR(after.y, 4.0f / 2 * 0.02f, 1e-5f);
+    EXPECT_NEAR(after.z, 0.0f, 1e-5f);
+    s.steps(3);
+    EXPECT_NEAR(glm::length(rb.velocity() - after), 0.0f, 1e-6f);
+}
+
+TEST(RigidBodies, RuntimeMassChangesTheAcceleration) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.useGravity = false;
+    rb.setDrag(0);
+    rb.setMass(200);
+    rb.addForce({100, 0, 0});
+    s.steps(1);
+    EXPECT_NEAR(rb.velocity().x, 100.0f / 200 * 0.02f, 1e-6f);
+    EXPECT_FLOAT_EQ(rb.getMass(), 200.0f);
+}
+
+TEST(RigidBodies, ForceAtAPointAlsoTurnsTheBody) {
+    PhysicsScene s(R"({"name": "caja", "components": [{"type": "RigidBody", "useGravity": false},
+                                                      {"type": "BoxCollider"}]})");
+    RigidBody& rb = s.body("caja");
+    rb.addForceAtPosition({0, 0, 10}, {1, 0, 0});
+    s.steps(1);
+    EXPECT_GT(rb.velocity().z, 0.0f);
+    EXPECT_GT(glm::length(rb.angularVelocity()), 0.01f);
+}
+
+TEST(RigidBodies, RelativeImpulseChangesVelocityAtOnceButNotOnAKinematicBody) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.addRelativeImpulse({0, 0, 4});  // body's +z is world +x; mass 2
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-5f);
+
+    rb.setKinematic(true);
+    rb.addRelativeImpulse({0, 0, 4});
+    rb.addForce({0, 1000, 0});
+    const Vec3 before = s.find("caja").position();
+    s.steps(10);
+    EXPECT_EQ(s.find("caja").position(), before);
+    EXPECT_EQ(rb.velocity(), Vec3(0));
+
+    rb.setKinematic(false);  // released at rest, then falls
+    EXPECT_EQ(rb.velocity(), Vec3(0));
+    s.steps(1);
+    EXPECT_LT(rb.velocity().y, 0.0f);
+}
+
+TEST(RigidBodies, KinematicBodyIsNotMovedByABodyRunningIntoIt) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "muro", "position": [0, 1, 0], "rotation": [0, 30, 0],
+         "components": [{"type": "RigidBody", "kinematic": true}, {"type": "BoxCollider", "size": [1, 2, 1]}]},
+        {"name": "bala", "position": [-3, 1, 0],
+         "components": [{"type": "RigidBody", "mass": 50}, {"type": "SphereCollider", "radius": 0.4}]})");
+    const Vec3 p = s.find("muro").position();
+    const Quat q = s.find("muro").rotation();
+    s.body("bala").setVelocity({10, 0, 0});
+    s.steps(100);
+    EXPECT_EQ(s.find("muro").position(), p);
+    EXPECT_EQ(s.find("muro").rotation(), q);
+    EXPECT_LT(s.find("bala").position().x, 0.0f);  // stopped by the wall, not through it
+}
+
+TEST(RigidBodies, ObjectMovedByGameCodeTakesItsBodyAlong) {
+    PhysicsScene s(kFreeBox);
+    RigidBody& rb = s.body("caja");
+    rb.setKinematic(true);
+    s.find("caja").setPosition({5, 2, 1});
+    s.steps(1);
+    EXPECT_EQ(s.find("caja").position(), Vec3(5, 2, 1));
+    EXPECT_EQ(rb.bodyPosition(), Vec3(5, 2, 1));
+    // A free body moved by game code goes on from there.
+    rb.setKinematic(false);
+    s.find("caja").setPosition({-5, 2, 1});
+    s.steps(1);
+    EXPECT_NEAR(s.find("caja").position().x, -5.0f, 1e-4f);
+}
+
+TEST(RigidBodies, CompoundBodyFromChildCollidersLandsOnItsLowestChild) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "carro", "position": [0, 3, 0], "components": [{"type": "RigidBody"}],
+         "children": [{"name": "rueda", "position": [0, -1, 0],
+                       "components": [{"type": "SphereCollider", "radius": 0.5}]},
+                      {"name": "caja", "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]})");
+    s.steps(150);
+    // Resting on the sphere child: its centre is 0.5 above the ground, the body 1 above that.
+    EXPECT_NEAR(s.find("carro").position().y, 1.5f, 0.05f);
+}
+
+TEST(RigidBodies, TheModuleStepsTheWorldAtFixedSteps) {
+    PhysicsScene s(kFreeBox);
+    const auto before = s.world().stepCount();
+    s.engine.runFor(1.0);
+    EXPECT_EQ(s.world().stepCount() - before, 50u);
+}
+
+TEST(RigidBodies, UnknownLayerFailsTheLoadNamingTheObject) {
+    try {
+        SceneLoader::loadText(R"({"objects": [{"name": "x", "components": [{"type": "BoxCollider", "layer": "lava"}]}]})",
+                              "bad.json", "bad");
+        FAIL() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("lava"), std::string::npos);
+    }
+}
