@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -19,11 +20,21 @@ constexpr float kLoopFade = 0.06f;   // seconds of cross-fade over a loop's seam
 constexpr float kEdgeFade = 0.002f;  // seconds: no click where a clip starts or ends
 constexpr int kMaxRepeats = 256;
 
+std::string show(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
 float number(const json& j, const char* key, float lo, float hi) {
-    const float v = field_read::number(j);
+    float v = 0;
+    try {
+        v = field_read::number(j);
+    } catch (const DataError& e) {
+        throw DataError(std::string("\"") + key + "\": " + e.what());
+    }
     if (v < lo || v > hi)
-        throw DataError(std::string("\"") + key + "\": " + std::to_string(v) + " is outside " + std::to_string(lo) +
-                        " to " + std::to_string(hi));
+        throw DataError(std::string("\"") + key + "\": " + show(v) + " is outside " + show(lo) + " to " + show(hi));
     return v;
 }
 

@@ -1,0 +1,177 @@
+#include "platform/app/Engine.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioWorld.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/script/ScriptHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace chuchu;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+// A headless engine: no device, only the bookkeeping.
+struct SilentRun {
+    Engine engine{EngineSettings{true}};
+    explicit SilentRun(const std::string& objects) {
+        engine.addModule(std::make_unique<AudioModule>(AudioModule::Output::Silent));
+        load(objects);
+    }
+    void load(const std::string& objects) {
+        engine.adoptScene(SceneLoader::loadText(R"({"objects": [)" + objects + "]}", "audio.json", "audio"));
+    }
+    AudioSource& source(const char* name) { return engine.scene().find(name).component<AudioSource>(); }
+    int heard(const std::string& clip) {
+        std::string why;
+        auto v = (*ScriptHooks::functionOrNull("heard"))(engine.scene(), clip, why);
+        EXPECT_TRUE(v) << why;
+        return v ? int(v->num) : -1;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+    }
+};
+
+const char* kLoco = R"({"name": "w00", "components": [{"type": "AudioSource"}]},
+    {"name": "ruedaMaster", "components": [{"type": "AudioSource", "clip": "vapor", "loop": true, "playOnStart": true}]})";
+
+double duration(const char* clip) {
+    ClipLibrary::instance().ensureLoaded();
+    return ClipLibrary::instance().findOrNull(clip)->duration;
+}
+
+}  // namespace
+
+TEST(AudioBookkeeping, HeardCountsEveryStartSinceTheSceneLoaded) {
+    SilentRun run(kLoco);
+    EXPECT_EQ(run.heard("vapor"), 1);  // playOnStart
+    EXPECT_TRUE(run.source("ruedaMaster").isPlaying());
+    auto& loco = run.source("w00");
+    loco.playOneShot("silbato", 1);
+    loco.playOneShot("silbato", 0.5f);  // one-shots play over each other
+    loco.playOneShot("frenada");
+    run.frames(1);
+    EXPECT_EQ(run.heard("silbato"), 2);
+    EXPECT_EQ(run.heard("frenada"), 1);
+    EXPECT_EQ(run.heard("crash"), 0);
+    EXPECT_TRUE(loco.isPlaying());
+
+    std::string why;
+    EXPECT_FALSE((*ScriptHooks::functionOrNull("heard"))(run.engine.scene(), "silbido", why));
+    EXPECT_NE(why.find("silbido"), std::string::npos);
+
+    run.load(kLoco);  // a new scene counts afresh
+    EXPECT_EQ(run.heard("silbato"), 0);
+    EXPECT_EQ(run.heard("vapor"), 1);
+}
+
+TEST(AudioBookkeeping, VoicesEndAfterTheClipAtTheSourcePitch) {
+    SilentRun run(R"({"name": "a", "components": [{"type": "AudioSource", "clip": "silbato", "pitch": 2}]})");
+    auto& a = run.source("a");
+    a.play();
+    const int frames = int(std::ceil(duration("silbato") / 2 / kFrame));
+    run.frames(frames - 1);
+    EXPECT_TRUE(a.isPlaying());
+    run.frames(2);
+    EXPECT_FALSE(a.isPlaying());
+
+    a.loop = true;
+    a.play();
+    run.frames(frames * 3);
+    EXPECT_TRUE(a.isPlaying());  // a looping clip plays on
+    a.stop();
+    EXPECT_FALSE(a.isPlaying());
+    a.playOneShot("crash");
+    a.stop();  // stops the one-shots too
+    EXPECT_FALSE(a.isPlaying());
+}
+
+TEST(AudioBookkeeping, PlayingAgainRestartsTheSourceClipOnly) {
+    SilentRun run(kLoco);
+    auto& wheel = run.source("ruedaMaster");
+    wheel.playOneShot("enganche");
+    wheel.play();  // restarts the loop, the clank goes on
+    std::size_t live = 0;
+    for (const Voice& v : run.engine.scene().service<AudioWorld>().voices()) live += v.done ? 0 : 1;
+    EXPECT_EQ(live, 2u);
+    EXPECT_EQ(run.heard("vapor"), 2);
+}
+
+TEST(AudioBookkeeping, VolumeAndPitchAreKeptInRange) {
+    SilentRun run(kLoco);
+    auto& src = run.source("ruedaMaster");
+    const Voice* voice = &run.engine.scene().service<AudioWorld>().voices().front();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float volume, pitch, gain, usedPitch;
+    };
+    // A wheel sound set to moveSpeedMax - moveSpeed may be 3 (full) or below 0 (silence).
+    const Case cases[] = {{0.5f, 1, 0.5f, 1}, {3, 1.6f, 1, 1.6f}, {-0.5f, 0.3f, 0, 0.3f},
+                          {nan, 0, 0, 0.05f}, {1, -2, 1, 0.05f},  {1, nan, 1, 1},
+                          {1, 100, 1, 4}};
+    for (const Case& c : cases) {
+        src.setVolume(c.volume);
+        src.setPitch(c.pitch);
+        EXPECT_FLOAT_EQ(AudioWorld::gainOf(*voice), c.gain) << c.volume;
+        EXPECT_FLOAT_EQ(AudioWorld::pitchOf(*voice), c.usedPitch) << c.pitch;
+    }
+    src.setVolume(1);
+    run.engine.scene().find("ruedaMaster").setActive(false);
+    EXPECT_FLOAT_EQ(AudioWorld::gainOf(*voice), 0);  // muted while hidden
+}
+
+TEST(AudioBookkeeping, DestroyedSourcesAndUnknownClips) {
+    SilentRun run(kLoco);
+    auto& loco = run.source("w00");
+    const bool quiet = Log::setQuiet(true);
+    Log::clearCaptured();
+    loco.playOneShot("pitido");
+    loco.playOneShot("pitido");
+    Log::setQuiet(quiet);
+    EXPECT_EQ(std::count(Log::captured().begin(), Log::captured().end(), '\n'), 1);
+    EXPECT_FALSE(loco.isPlaying());
+
+    run.source("ruedaMaster").playOneShot("crash");
+    run.engine.scene().find("ruedaMaster").destroy();
+    run.frames(3);  // its voices end with it (the sanitizer build sees a stale owner)
+    for (const Voice& v : run.engine.scene().service<AudioWorld>().voices()) EXPECT_NE(v.owner, nullptr);
+}
+
+TEST(AudioBookkeeping, AMisspeltClipFailsTheSceneLoad) {
+    try {
+        SceneLoader::loadText(R"({"objects": [{"name": "s", "components": [{"type": "AudioSource", "clip": "bee"}]}]})",
+                              "bad.json", "bad");
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.json: object \"s\": key \"AudioSource.clip\""), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(ClipLibraryLoading, BadClipsAreLeftOutAndTheRestStay) {
+    ClipLibrary& library = ClipLibrary::instance();
+    const bool quiet = Log::setQuiet(true);
+    Log::clearCaptured();
+    EXPECT_TRUE(library.loadText(R"({"clips": {"good": {"length": 0.1, "layers": [{}]},
+                                                "bad": {"length": 0.1, "layers": [{"wave": "laser"}]}}})",
+                                 "clips.json"));
+    EXPECT_FALSE(library.loadText("{ not json", "broken.json"));
+    Log::setQuiet(quiet);
+    EXPECT_NE(Log::captured().find("clips.json: key \"clips.bad\": layer 0: \"wave\""), std::string::npos)
+        << Log::captured();
+    EXPECT_NE(Log::captured().find("broken.json"), std::string::npos);
+    EXPECT_TRUE(library.findOrNull("good"));
+    EXPECT_FALSE(library.findOrNull("bad"));
+    // Back to the game's own clips for the other tests.
+    EXPECT_TRUE(library.loadFile(std::string(CHUCHU_DATA_DIR) + "/audio/clips.json"));
+    EXPECT_TRUE(library.findOrNull("silbato"));
+}
