@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: a Release build,
+# then an AddressSanitizer + UndefinedBehaviorSanitizer build. Where clang is
+# present, the scene loader's fuzzer also gets a short run.
+#   scripts/test.sh            everything, with the builds' output
+#   scripts/test.sh --quiet    build output to build/logs/, only the test summaries
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+quiet=0
+[ "${1:-}" = "--quiet" ] && quiet=1
+jobs="$(nproc)"
+logs="$root/build/logs"
+mkdir -p "$logs"
+rm -f "$logs"/ctest-*.log
+status=0
+
+say() { echo "== $*"; }
+
+# step NAME COMMAND...: runs a build step, into a log file when quiet.
+step() {
+  local name="$1"
+  shift
+  if [ "$quiet" -eq 1 ]; then
+    if ! "$@" >"$logs/$name.log" 2>&1; then
+      echo "FAILED: $name (last lines of build/logs/$name.log):"
+      tail -n 40 "$logs/$name.log"
+      return 1
+    fi
+  else
+    "$@" || return 1
+  fi
+}
+
+# suite NAME BUILD_DIR: runs the CTest suite of a build; prints its summary and failures.
+suite() {
+  local name="$1" dir="$2"
+  say "tests: $name"
+  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600 >"$logs/ctest-$name.log" 2>&1
+  local rc=$?
+  if [ "$quiet" -eq 1 ]; then
+    # The failures' output, then CTest's closing lines.
+    if [ $rc -ne 0 ]; then
+      grep -E -B2 -A25 '\*\*\*(Failed|Exception)|\(Failed\)|\(Timeout\)|Timeout|SEGFAULT|Subprocess aborted' \
+        "$logs/ctest-$name.log" | head -n 300
+    fi
+    grep -E '^[0-9]+% tests passed|^The following tests FAILED|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$name.log"
+  else
+    cat "$logs/ctest-$name.log"
+  fi
+  return $rc
+}
+
+bash "$root/scripts/install-deps.sh" || exit 1
+
+say "build: release"
+if step configure-release cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release &&
+   step build-release cmake --build "$root/build/release" -j"$jobs"; then
+  suite release "$root/build/release" || status=1
+else
+  status=1
+fi
+
+say "build: asan+ubsan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+if step configure-asan cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCHUCHU_SANITIZE=ON -DCHUCHU_BENCH=OFF &&
+   step build-asan cmake --build "$root/build/asan" -j"$jobs"; then
+  suite asan "$root/build/asan" || status=1
+else
+  status=1
+fi
+
+if command -v clang++ >/dev/null 2>&1; then
+  say "build: fuzzer (clang)"
+  if step configure-fuzz env CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHUCHU_BENCH=OFF &&
+     step build-fuzz cmake --build "$root/build/fuzz" --target fuzz_scene_loader -j"$jobs"; then
+    say "tests: fuzz"
+    if ctest --test-dir "$root/build/fuzz" -R '^fuzz_' --output-on-failure >"$logs/ctest-fuzz.log" 2>&1; then
+      grep -E '^[0-9]+% tests passed' "$logs/ctest-fuzz.log"
+    else
+      tail -n 60 "$logs/ctest-fuzz.log"
+      status=1
+    fi
+  else
+    status=1
+  fi
+fi
+
+# One closing line over every suite run: "summary: N passed, N failed".
+passed=0
+failed=0
+for log in "$logs"/ctest-release.log "$logs"/ctest-asan.log "$logs"/ctest-fuzz.log; do
+  [ -f "$log" ] || continue
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  [ -n "$line" ] || continue
+  f="$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')"
+  n="$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')"
+  failed=$((failed + f))
+  passed=$((passed + n - f))
+done
+[ $passed -eq 0 ] && [ $status -eq 0 ] && { echo "no test ran"; status=1; }
+if [ $status -eq 0 ]; then say "all tests passed"; else say "SOME TESTS FAILED"; fi
+echo "summary: $passed passed, $failed failed"
+exit $status
