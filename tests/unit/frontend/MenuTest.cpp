@@ -121,3 +121,10 @@ TEST_F(Menu, ArrowsPageWithinTheFirstAndLastPage) {
     EXPECT_EQ(d::nivel, 0);
     EXPECT_EQ(engine().pendingScene(), "");
 }
+
+TEST_F(Menu, HomeButtonGoesToTheMenu) {
+    open(3);
+    press("GUImenu");
+    EXPECT_EQ(engine().pendingScene(), "menu");
+    EXPECT_EQ(d::nivel, 0);
+}
