@@ -105,6 +105,12 @@ SynthLayer parseLayer(const json& j) {
                  l.partials.push_back({r[0], r[1]});
              }
          }},
+        {"glide", [&](const json& v) {
+             const auto r = numbers(v, "glide", 2, 0, kLongestClip);
+             if (r[0] < 0.25f || r[0] > 4) throw DataError("\"glide\": the ratio is 0.25 to 4");
+             l.glideRatio = r[0];
+             l.glideTime = r[1];
+         }},
         {"vibrato", [&](const json& v) {
              const auto r = numbers(v, "vibrato", 2, 0, 100);
              l.vibratoRate = r[0];
@@ -182,6 +188,30 @@ struct Biquad {
     }
 };
 
+// Sine of a phase in cycles from a table: the band-limited waves sum up to 40
+// partials per sample, and the table keeps start-up synthesis quick.
+class SineTable {
+public:
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) table_[std::size_t(i)] = float(std::sin(kTwoPi * i / kSize));
+    }
+    float operator()(double cycles) const {
+        const double x = (cycles - std::floor(cycles)) * kSize;
+        const int i = std::min(int(x), kSize - 1);
+        const float u = float(x - i);
+        return table_[std::size_t(i)] + (table_[std::size_t(i) + 1] - table_[std::size_t(i)]) * u;
+    }
+
+private:
+    static constexpr int kSize = 4096;
+    std::array<float, kSize + 1> table_;
+};
+
+const SineTable& sineTable() {
+    static const SineTable table;
+    return table;
+}
+
 struct Note {
     float start, freq, to, length, gain;
     std::uint32_t seed;
@@ -228,7 +258,7 @@ float envelope(const SynthLayer& l, float t, float length) {
 std::vector<float> renderNote(const SynthLayer& l, const Note& n, int sr) {
     const std::size_t count = std::size_t(std::max(1.0, std::round(double(n.length) * sr)));
     std::vector<float> out(count);
-    const auto partials = partialsOf(l, std::max(n.freq, n.to), sr);
+    const auto partials = partialsOf(l, std::max(n.freq, n.to) * std::max(l.glideRatio, 1.0f) * (1 + l.vibratoDepth), sr);
     float norm = 0;
     for (const auto& p : partials) norm += std::fabs(p[1]);
     if (norm <= 0) norm = 1;
@@ -238,19 +268,21 @@ std::vector<float> renderNote(const SynthLayer& l, const Note& n, int sr) {
     const bool filterSweeps = filtered && l.filter.to > 0;
     if (filtered) filter.set(l.filter.type, l.filter.freq, l.filter.q, sr);
     const float sweepTime = l.sweepTime > 0 ? l.sweepTime : n.length;
+    const SineTable& sine = sineTable();
     double phase = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const float t = float(i) / float(sr);
         const float u = std::min(t / sweepTime, 1.0f);
         float f = n.freq;
         if (n.to > 0) f = l.expSweep ? n.freq * std::pow(n.to / n.freq, u) : n.freq + (n.to - n.freq) * u;
+        if (l.glideTime > 0 && t < l.glideTime) f *= std::pow(l.glideRatio, 1 - t / l.glideTime);
         if (l.vibratoDepth > 0) f *= 1 + l.vibratoDepth * float(std::sin(kTwoPi * l.vibratoRate * t));
         phase += double(f) / sr;
         float s = 0;
         if (l.wave == SynthLayer::Wave::Noise && l.partials.empty() && l.harmonics.empty()) {
             s = noise.next();
         } else {
-            for (const auto& p : partials) s += p[1] * float(std::sin(kTwoPi * std::fmod(phase * p[0], 1.0)));
+            for (const auto& p : partials) s += p[1] * sine(phase * p[0]);
             s /= norm;
         }
         if (filterSweeps && i % 32 == 0) {

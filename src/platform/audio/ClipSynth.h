@@ -20,6 +20,7 @@
 //                           // (default: the whole note)
 //   "harmonics": [1, 0.5, 0.25]         // amplitudes of 1x, 2x, 3x... freq (tones)
 //   "partials": [[1, 1], [2.76, 0.5]]   // frequency ratios and amplitudes (bells, clanks)
+//   "glide": [ratio, seconds]           // the note starts at ratio x its pitch and slides to it
 //   "vibrato": [rate Hz, depth as a fraction of the pitch]
 //   "tremolo": [rate Hz, depth 0..1]
 //   "gain": 1
@@ -62,6 +63,7 @@ struct SynthLayer {
     bool expSweep = true;
     std::vector<float> harmonics;                  // empty: the plain wave
     std::vector<std::array<float, 2>> partials;    // ratio, amplitude
+    float glideRatio = 1, glideTime = 0;
     float vibratoRate = 0, vibratoDepth = 0, tremoloRate = 0, tremoloDepth = 0;
     float gain = 1, start = 0, length = -1;        // length < 0: to the end of the clip
     float attack = 0.01f, decay = 0, sustain = 1, release = 0.05f;

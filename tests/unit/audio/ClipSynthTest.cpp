@@ -31,6 +31,19 @@ double pitchBetween(const std::vector<float>& s, double from, double to) {
     return crossings / (to - from);
 }
 
+// Share of a clip's energy above a frequency (second-order high-pass): how bright it is.
+double energyAbove(const std::vector<float>& s, double freq) {
+    const double w0 = 2 * M_PI * freq / kRate, c = std::cos(w0), alpha = std::sin(w0) / (2 * 0.7071), a0 = 1 + alpha;
+    const double b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, high = 0, all = 0;
+    for (float x : s) {
+        const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        high += y * y, all += double(x) * x;
+    }
+    return all > 0 ? high / all : 0;
+}
+
 }  // namespace
 
 // Every clip the game ships: the right length, audible, soft, clean at its ends.
@@ -50,6 +63,7 @@ TEST(GameClips, EveryClipIsAudibleSoftAndClean) {
         EXPECT_LE(peak, kPeakCeiling + 1e-4f);  // never near clipping
         EXPECT_LE(loud, desc.level * kFullLoudness + 1e-3f);
         EXPECT_GT(loud, 0.25f * desc.level * kFullLoudness);  // the ceiling did not squash it to a whisper
+        EXPECT_LT(energyAbove(s, 4000), 0.1);                  // nothing shrill for small ears
         if (desc.loop) {
             // The seam: the step from the last sample to the first is like any other step.
             float biggestStep = 0;
@@ -84,6 +98,11 @@ TEST(Synthesis, PitchFollowsTheDescription) {
         clipFrom(R"({"length": 1, "lowpass": 20000, "layers": [{"notes": [[0, 262, 0.5], [0.5, 523, 0.5]]}]})"), kRate);
     EXPECT_NEAR(pitchBetween(melody, 0.1, 0.4), 262, 5);
     EXPECT_NEAR(pitchBetween(melody, 0.6, 0.9), 523, 5);
+
+    const auto scoop =
+        synthesizeClip(clipFrom(R"({"length": 1, "lowpass": 20000, "layers": [{"freq": 400, "glide": [0.5, 0.4]}]})"), kRate);
+    EXPECT_NEAR(pitchBetween(scoop, 0.0, 0.1), 400 * std::pow(0.5, 1 - 0.125), 15);
+    EXPECT_NEAR(pitchBetween(scoop, 0.5, 0.9), 400, 3);
 }
 
 TEST(Synthesis, RepetitionEnvelopeAndDeterminism) {
