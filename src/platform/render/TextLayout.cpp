@@ -195,24 +195,26 @@ TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style,
     return best;
 }
 
-Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight) {
-    Image image(std::max(boxWidth, 1), std::max(boxHeight, 1));
+Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad) {
+    pad = std::max(pad, 0);
+    Image image(std::max(boxWidth, 1) + 2 * pad, std::max(boxHeight, 1) + 2 * pad);
     if (layout.lines.empty() || layout.lineHeight <= 0) return image;
     const int w = image.width, h = image.height;
+    const float bw = float(std::max(boxWidth, 1)), bh = float(std::max(boxHeight, 1));
     std::vector<float> ink(std::size_t(w) * std::size_t(h), 0.0f);
     const unsigned px = unsigned(std::max(1.0f, std::round(layout.pixelSize)));
 
-    float top = 0;
+    float top = float(pad);
     const float total = layout.height();
-    if (style.verticalAlign == "middle") top = (float(h) - total) / 2;
-    else if (style.verticalAlign == "bottom") top = float(h) - total;
+    if (style.verticalAlign == "middle") top += (bh - total) / 2;
+    else if (style.verticalAlign == "bottom") top += bh - total;
     // Half the line gap above the first line, so that one line sits in the middle.
     const float gap = (layout.lineHeight - layout.pixelSize * 1.17f) / 2;
     for (std::size_t li = 0; li < layout.lines.size(); ++li) {
         const TextLine& line = layout.lines[li];
-        float x0 = 0;
-        if (style.align == "center") x0 = (float(w) - line.width) / 2;
-        else if (style.align == "right") x0 = float(w) - line.width;
+        float x0 = float(pad);
+        if (style.align == "center") x0 += (bw - line.width) / 2;
+        else if (style.align == "right") x0 += bw - line.width;
         const float baseline = top + gap + layout.ascent + layout.lineHeight * float(li);
         for (const PlacedGlyph& g : line.glyphs) {
             FT_Set_Pixel_Sizes(g.face, 0, px);

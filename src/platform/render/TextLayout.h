@@ -51,8 +51,9 @@ class TextLayouter {
 public:
     // Lays `utf8` out within `boxWidth` x `boxHeight` pixels (boxWidth <= 0: no wrapping).
     static TextLayout layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight);
-    // Draws a layout into a box of the given size (premultiplied RGBA).
-    static Image draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight);
+    // Draws a layout into a box of the given size (premultiplied RGBA), with `pad`
+    // pixels of room around the box for the outline.
+    static Image draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad = 0);
 };
 
 }  // namespace chuchu

@@ -1,5 +1,6 @@
 #include "platform/ui/UiButton.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 
@@ -11,6 +12,7 @@ const bool registered = registerComponent<UiButton>("UiButton", [](FieldTable<Ui
     f.add("onRelease", &UiButton::onRelease);
     f.add("keys", &UiButton::keys);
     f.add("pressedColor", &UiButton::pressedColor);
+    f.add("pressSound", &UiButton::pressSound);
 });
 }  // namespace
 
@@ -24,6 +26,8 @@ void UiButton::initialize() {
 
 void UiButton::press() {
     pressed_ = true;
+    if (!pressSound.empty())
+        if (auto* source = object().componentOrNull<AudioSource>()) source->playOneShot(pressSound);
     // A binding may deactivate or destroy this very button; the copy keeps the walk safe.
     const std::vector<Binding> list = pressBindings_;
     Scene& s = scene();

@@ -22,6 +22,9 @@ public:
     std::vector<std::string> keys;
     // Tint of the button's picture while it is held.
     Color pressedColor{0.72f, 0.72f, 0.72f, 1};
+    // Data field "pressSound": a clip played once through the button's own AudioSource
+    // when it goes down (the little click a child hears), "" for none.
+    std::string pressSound;
 
     bool isPressed() const { return pressed_; }
     // The input path calls these; play scripts reach them through the same path.

@@ -1,0 +1,140 @@
+#include "platform/render/Primitives.h"
+
+#include <cmath>
+#include <map>
+
+namespace chuchu {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+    MeshData m;
+    std::uint32_t vertex(Vec3 p, Vec3 n) {
+        m.positions.push_back(p);
+        m.normals.push_back(glm::normalize(n));
+        m.colors.push_back(Color{1, 1, 1, 1});
+        return std::uint32_t(m.positions.size() - 1);
+    }
+    // Counter-clockwise seen from the side the normal points to.
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+        const auto i = vertex(a, n), j = vertex(b, n), k = vertex(c, n), l = vertex(d, n);
+        tri(i, j, k);
+        tri(i, k, l);
+    }
+    // Keeps every triangle's winding agreeing with its normals, whichever way it was listed.
+    void orient() {
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+            const Vec3 n = m.normals[m.indices[t]] + m.normals[m.indices[t + 1]] + m.normals[m.indices[t + 2]];
+            if (glm::dot(glm::cross(b - a, c - a), n) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+        }
+    }
+};
+
+MeshData box() {
+    Builder b;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n(0), u(0), v(0);
+            n[axis] = s;
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            const Vec3 c = n * h;
+            b.quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    b.orient();
+    return b.m;
+}
+
+MeshData plane() {
+    Builder b;
+    b.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+    b.orient();
+    return b.m;
+}
+
+// Sphere and capsule: rings of latitude; the capsule repeats its equator ring,
+// one copy raised and one lowered, and the band between them is its straight part.
+MeshData roundBody(float halfCylinder, float radius) {
+    Builder b;
+    const int seg = 24, rings = 16;
+    std::vector<std::pair<float, float>> rows;  // latitude, height offset
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = kPi * float(r) / float(rings);  // 0 top .. pi bottom
+        if (r < rings / 2) rows.push_back({phi, halfCylinder});
+        else if (r > rings / 2) rows.push_back({phi, -halfCylinder});
+        else {
+            rows.push_back({phi, halfCylinder});
+            if (halfCylinder > 0) rows.push_back({phi, -halfCylinder});
+        }
+    }
+    std::vector<std::uint32_t> idx;
+    for (const auto& [phi, dy] : rows)
+        for (int s = 0; s <= seg; ++s) {
+            const float th = 2 * kPi * float(s) / float(seg);
+            const Vec3 n(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+            idx.push_back(b.vertex(n * radius + Vec3(0, dy, 0), n));
+        }
+    auto at = [&](std::size_t r, int s) { return idx[r * std::size_t(seg + 1) + std::size_t(s)]; };
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+        for (int s = 0; s < seg; ++s) {
+            b.tri(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            b.tri(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    b.orient();
+    return b.m;
+}
+
+MeshData cylinderOrCone(bool cone) {
+    Builder b;
+    const int seg = 28;
+    const float r = 0.5f, h = 0.5f;
+    const float topR = cone ? 0.0f : r;
+    for (int s = 0; s < seg; ++s) {
+        const float t0 = 2 * kPi * float(s) / float(seg), t1 = 2 * kPi * float(s + 1) / float(seg);
+        const Vec3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
+        // Side, with normals tilted up for the cone.
+        const float slope = cone ? r / (2 * h) : 0.0f;
+        const Vec3 n0 = d0 + Vec3(0, slope, 0), n1 = d1 + Vec3(0, slope, 0);
+        const auto a = b.vertex(d0 * r - Vec3(0, h, 0), n0), c = b.vertex(d1 * r - Vec3(0, h, 0), n1);
+        const auto e = b.vertex(d1 * topR + Vec3(0, h, 0), n1), f = b.vertex(d0 * topR + Vec3(0, h, 0), n0);
+        b.tri(a, c, e);
+        if (!cone) b.tri(a, e, f);
+        // Caps.
+        const Vec3 down(0, -1, 0), up(0, 1, 0);
+        b.tri(b.vertex(Vec3(0, -h, 0), down), b.vertex(d1 * r - Vec3(0, h, 0), down), b.vertex(d0 * r - Vec3(0, h, 0), down));
+        if (!cone)
+            b.tri(b.vertex(Vec3(0, h, 0), up), b.vertex(d0 * r + Vec3(0, h, 0), up), b.vertex(d1 * r + Vec3(0, h, 0), up));
+    }
+    b.orient();
+    return b.m;
+}
+
+}  // namespace
+
+bool Primitives::isPrimitive(const std::string& n) {
+    return n == "box" || n == "cylinder" || n == "cone" || n == "sphere" || n == "capsule" || n == "plane";
+}
+
+std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<const MeshData>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    MeshData m;
+    if (name == "box") m = box();
+    else if (name == "plane") m = plane();
+    else if (name == "sphere") m = roundBody(0, 0.5f);
+    else if (name == "capsule") m = roundBody(0.25f, 0.25f);
+    else if (name == "cylinder") m = cylinderOrCone(false);
+    else if (name == "cone") m = cylinderOrCone(true);
+    else return nullptr;
+    auto shared = std::make_shared<const MeshData>(std::move(m));
+    cache[name] = shared;
+    return shared;
+}
+
+}  // namespace chuchu
