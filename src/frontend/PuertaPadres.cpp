@@ -103,14 +103,30 @@ std::string PuertaPadres::pregunta(int n, Idioma idioma) {
 
 PreguntaPadres PuertaPadres::nueva(Idioma idioma) {
     std::vector<int> bolsa = numerosValidos();
-    // A partial shuffle: the first four of the bag are four different numbers.
-    for (int i = 0; i < 4; ++i) {
-        const int j = chuchu::Random::range(i, static_cast<int>(bolsa.size()));
-        std::swap(bolsa[i], bolsa[j]);
-    }
+    const auto saca = [&bolsa](int n) {
+        const auto it = std::find(bolsa.begin(), bolsa.end(), n);
+        if (it != bolsa.end()) bolsa.erase(it);
+    };
     PreguntaPadres p;
-    std::copy_n(bolsa.begin(), 4, p.numeros.begin());
-    p.objetivo = p.numeros[chuchu::Random::range(0, 4)];
+    p.objetivo = bolsa[static_cast<std::size_t>(chuchu::Random::range(0, static_cast<int>(bolsa.size())))];
+    saca(p.objetivo);
+
+    // The same digits the other way round ("45" for "54") are the first decoy, so that
+    // knowing the shapes of the digits is not enough.
+    std::vector<int> numeros = {p.objetivo};
+    const int vuelta = (p.objetivo % 10) * 10 + p.objetivo / 10;
+    if (vuelta != p.objetivo && numeroValido(vuelta)) {
+        numeros.push_back(vuelta);
+        saca(vuelta);
+    }
+    while (numeros.size() < 4) {
+        const int n = bolsa[static_cast<std::size_t>(chuchu::Random::range(0, static_cast<int>(bolsa.size())))];
+        numeros.push_back(n);
+        saca(n);
+    }
+    for (int i = 3; i > 0; --i) std::swap(numeros[static_cast<std::size_t>(i)],
+                                          numeros[static_cast<std::size_t>(chuchu::Random::range(0, i + 1))]);
+    std::copy(numeros.begin(), numeros.end(), p.numeros.begin());
     p.texto = pregunta(p.objetivo, idioma);
     return p;
 }
