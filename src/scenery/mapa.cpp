@@ -1,7 +1,6 @@
 #include "scenery/mapa.h"
 
 #include "platform/scene/ComponentRegistry.h"
-#include "state/d.h"
 #include "state/g.h"
 
 namespace {
@@ -18,13 +17,17 @@ void mapa::colocaMarcas() {
     colocaMarca("pw00", "w00");
     colocaMarca("pw01", "w01");
     colocaMarca("pw02", "w02");
-    if (d::nivel >= 6) colocaMarca("pw03", "w03");
+    colocaMarca("pw03", "w03");
 }
 
 void mapa::colocaMarca(const char* marca, const char* objeto) {
     chuchu::GameObject* m = findOrNull(marca);
+    if (!m || m->destroyPending()) return;
     const chuchu::GameObject* o = findOrNull(objeto);
-    if (!m || !o || m->destroyPending() || o->destroyPending()) return;
+    if (!o || o->destroyPending() || !o->activeInHierarchy()) {
+        if (m->activeSelf()) m->setActive(false);
+        return;
+    }
     // The track plan's x runs across the map and its z up the map; the marker keeps its depth.
     const chuchu::Vec3 fuente = o->localPosition();
     chuchu::Vec3 p = m->localPosition();

@@ -2,7 +2,6 @@
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiText.h"
-#include "state/d.h"
 #include "state/g.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         g::resetToProgramStart();
-        d::resetToProgramStart();
         engine_.adoptScene(SceneLoader::loadFile(kHud, "escena02"));
     }
     GameObject& obj(const std::string& name) { return engine_.scene().find(name); }
@@ -78,7 +76,6 @@ TEST_F(Hud, CoalCounterRoundsHalvesToEven) {
 }
 
 TEST_F(Hud, MapMarkersFollowTheirObjectsEveryFrame) {
-    d::nivel = 5;
     g::mapa = 1;
     frame();
     EXPECT_EQ(g::mapa, 0);  // a refresh request is taken
@@ -90,25 +87,33 @@ TEST_F(Hud, MapMarkersFollowTheirObjectsEveryFrame) {
     EXPECT_FLOAT_EQ(obj("pwm").localPosition().y, -20 * 1.81f + 80);
     EXPECT_FLOAT_EQ(obj("pw01").localPosition().x, 5 * 1.77f + 140);
     EXPECT_FLOAT_EQ(obj("pw02").localPosition().y, 4 * 1.81f + 80);
-    // Level 5 has no fourth car to show.
-    EXPECT_EQ(obj("pw03").localPosition(), Vec3(7, 8, 3));
+    EXPECT_FLOAT_EQ(obj("pw03").localPosition().x, 3 * 1.77f + 140);
+    EXPECT_FLOAT_EQ(obj("pw03").localPosition().y, 30 * 1.81f + 80);
+    EXPECT_FLOAT_EQ(obj("pw03").localPosition().z, 3.0f);
 
     // The locomotive runs: its marker follows without being asked.
     obj("w00").setLocalPosition({2, 0.87f, 4});
     frame();
     EXPECT_FLOAT_EQ(obj("pw00").localPosition().x, 2 * 1.77f + 140);
     EXPECT_FLOAT_EQ(obj("pw00").localPosition().y, 4 * 1.81f + 80);
+}
 
-    // Levels 6 and 7 show "w03" too.
-    d::nivel = 6;
+TEST_F(Hud, MapHidesTheMarkersOfRemovedCars) {
+    // A tutorial level removes wagons but its scene keeps their markers.
+    obj("w01").destroy();
+    obj("w02").setActive(false);
     frame();
-    EXPECT_FLOAT_EQ(obj("pw03").localPosition().x, 3 * 1.77f + 140);
-    EXPECT_FLOAT_EQ(obj("pw03").localPosition().y, 30 * 1.81f + 80);
+    frame();
+    EXPECT_FALSE(obj("pw01").activeSelf());
+    EXPECT_FALSE(obj("pw02").activeSelf());
+    EXPECT_TRUE(obj("pw00").activeSelf());
+    EXPECT_TRUE(obj("pw03").activeSelf());
 
-    // A removed car and marker are simply left out.
+    // Level 5 removes the fourth car and its marker together.
     obj("w03").destroy();
     obj("pw03").destroy();
     frame();
     frame();
     EXPECT_EQ(engine_.scene().findOrNull("pw03"), nullptr);
+    EXPECT_TRUE(obj("pwm").activeSelf());
 }
