@@ -41,6 +41,11 @@ void AudioModule::releaseAll(Scene& scene) {
     draining_.clear();
 }
 
+// Between scenes no source holds a buffer: the moment to pick up reloaded clips.
+void AudioModule::sceneLoaded(Scene&) {
+    if (device_) device_->uploadClips(ClipLibrary::instance());
+}
+
 void AudioModule::sceneUnloading(Scene& scene) { releaseAll(scene); }
 
 void AudioModule::idle(Scene& scene) {

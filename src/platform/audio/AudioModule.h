@@ -19,6 +19,7 @@ public:
     explicit AudioModule(Output output, int loopbackRate = 44100);
     ~AudioModule() override;
 
+    void sceneLoaded(Scene& scene) override;
     void sceneUnloading(Scene& scene) override;
     void audio(Scene& scene, float frameDt) override;
     void idle(Scene& scene) override;

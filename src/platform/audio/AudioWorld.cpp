@@ -14,6 +14,8 @@ float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 }  // namespace
 
 void AudioWorld::add(Voice v) {
+    // Also without an audio module (tests of game rules), ended voices do not pile up.
+    sweep();
     ++heard_[v.clip->name];
     std::size_t live = 0;
     for (const Voice& x : voices_) live += x.done ? 0 : 1;
