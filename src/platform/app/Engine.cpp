@@ -20,9 +20,13 @@ Engine* g_current = nullptr;
 // behaviours created or destroyed meanwhile do not disturb the walk.
 template <class F> void forLiveBehaviours(Scene& scene, F fn) {
     const std::vector<Behaviour*> list = scene.behaviours();
+    const std::uint64_t version = scene.behaviourListVersion();
     for (Behaviour* b : list) {
-        const auto& now = scene.behaviours();
-        if (std::find(now.begin(), now.end(), b) == now.end()) continue;
+        // Only when the list changed can a behaviour of the copy be gone.
+        if (scene.behaviourListVersion() != version) {
+            const auto& now = scene.behaviours();
+            if (std::find(now.begin(), now.end(), b) == now.end()) continue;
+        }
         if (b->isLive()) fn(*b);
     }
 }

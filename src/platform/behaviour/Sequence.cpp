@@ -44,13 +44,13 @@ void SequenceRunner::start(Component& owner, Sequence sequence, double now) {
 
 void SequenceRunner::resumeDue(double now) {
     resuming_ = true;
-    // Resume in start order; entries started during this pass wait for the next one.
-    std::vector<std::uint64_t> serials;
-    for (const auto& e : entries_) serials.push_back(e.serial);
-    for (std::uint64_t serial : serials) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.serial == serial; });
-        if (it == entries_.end() || it->sequence.done()) continue;
-        Sequence::Handle h = it->sequence.handle();
+    // Resume in start order; entries started during this pass are appended and wait
+    // for the next one. Nothing is erased while resuming, so indices stay valid (the
+    // vector may grow during a step: no reference to an entry is held across it).
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+        if (entries_[i].sequence.done()) continue;
+        Sequence::Handle h = entries_[i].sequence.handle();
         if (h.promise().resumeAt > now + kTimeSlack) continue;
         g_stepTime = now;
         h.resume();

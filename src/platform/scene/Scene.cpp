@@ -84,13 +84,17 @@ void Scene::registerObject(GameObject& o) { byId_[o.id()] = &o; }
 void Scene::unregisterObject(GameObject& o) { byId_.erase(o.id()); }
 
 void Scene::registerComponent(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        ++behaviourListVersion_;
+    }
 }
 
 void Scene::unregisterComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         sequences_->endOwnedBy(*b);
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+        ++behaviourListVersion_;
     }
 }
 

@@ -47,6 +47,8 @@ public:
 
     // Behaviours in load order (kept by the scene for the frame phases).
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // Changes whenever a behaviour joins or leaves the list (walkers of a copy check it).
+    std::uint64_t behaviourListVersion() const { return behaviourListVersion_; }
 
     // Runs at the end of the step: destroys objects marked with destroy().
     void flushDestroyed();
@@ -87,6 +89,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::map<std::uint64_t, GameObject*> byId_;
     std::vector<Behaviour*> behaviours_;
+    std::uint64_t behaviourListVersion_ = 0;
     std::unique_ptr<SequenceRunner> sequences_;
     std::map<std::type_index, std::unique_ptr<SceneService>> services_;
     bool destroyQueued_ = false;

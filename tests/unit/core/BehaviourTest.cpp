@@ -122,3 +122,57 @@ TEST(SceneFiles, BadDataGivesOneLineNamingFileObjectAndKey) {
     for (int i = 0; i < 2000; ++i) deep += "[";
     EXPECT_THROW(SceneLoader::loadText(deep, "deep.json", "t"), DataError);
 }
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+class chainBehaviour : public Behaviour {
+public:
+    Sequence outer() {
+        g_steps.push_back("outer 1");
+        co_await wait(0.05);
+        g_steps.push_back("outer 2");
+        startSequence(inner());  // started while sequences are being resumed
+        g_steps.push_back("outer 3");
+    }
+    Sequence inner() {
+        g_steps.push_back("inner 1");
+        co_await wait(0.0);
+        g_steps.push_back("inner 2");
+    }
+    Sequence forever(int tag) {
+        for (;;) {
+            co_await wait(0.1);
+            g_steps.push_back("tick " + std::to_string(tag));
+        }
+    }
+};
+
+const bool chainRegistered = registerComponent<chainBehaviour>("chainBehaviour");
+
+}  // namespace
+
+TEST(Behaviours, SequencesStartedWhileResumingWaitForTheNextFrameAndDieWithTheirObject) {
+    g_steps.clear();
+    Engine engine;
+    engine.adoptScene(SceneLoader::loadText(
+        R"({"objects": [{"name": "a", "components": [{"type": "chainBehaviour"}]},
+                        {"name": "b", "components": [{"type": "chainBehaviour"}]}]})",
+        "chain.json", "t"));
+    auto& a = engine.scene().find("a").component<chainBehaviour>();
+    auto& b = engine.scene().find("b").component<chainBehaviour>();
+    a.startSequence(a.outer());
+    b.startSequence(b.forever(2));
+    engine.frame(1.0f / 30);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"outer 1"}));
+    engine.frame(1.0f / 30);  // 0.067 s: outer resumes and starts inner, whose first step runs at once
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"outer 1", "outer 2", "inner 1", "outer 3"}));
+    engine.frame(1.0f / 30);  // 0.1 s: resumed in the order they were started
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"outer 1", "outer 2", "inner 1", "outer 3", "tick 2", "inner 2"}));
+
+    engine.scene().find("b").destroy();
+    for (int i = 0; i < 30; ++i) engine.frame(1.0f / 30);
+    EXPECT_EQ(std::count(g_steps.begin(), g_steps.end(), "tick 2"), 1);
+    EXPECT_EQ(engine.scene().sequences().running(), 0u);
+}
