@@ -96,6 +96,13 @@ public:
         resolveReferences();
     }
 
+    // One object into a scene that is being built (the track builder's buffer stops).
+    GameObject& buildOne(const json& o, GameObject* parent) {
+        GameObject& obj = buildObject(o, parent, rootFile_, 0);
+        resolveReferences();
+        return obj;
+    }
+
 private:
     GameObject& buildObject(const json& o, GameObject* parent, const std::string& file, int prefabDepth) {
         if (!o.is_object()) fail(file, parent ? parent->path() : "", "objects", "expected an object");
@@ -289,6 +296,12 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const fs::path& file, const std::st
     const std::string label = file.string();
     if (!readWholeFile(file, text)) throw DataError(label + ": cannot read the scene file");
     return loadText(text, label, sceneName);
+}
+
+GameObject& SceneLoader::buildObject(Scene& scene, const nlohmann::json& object, GameObject* parent,
+                                     const std::string& fileLabel) {
+    Builder builder(scene, fileLabel);
+    return builder.buildOne(object, parent);
 }
 
 std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& label,

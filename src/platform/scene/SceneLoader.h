@@ -20,6 +20,8 @@
 
 #include "platform/scene/Scene.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +46,12 @@ public:
     static std::unique_ptr<Scene> loadFile(const std::filesystem::path& file, const std::string& sceneName);
     static std::unique_ptr<Scene> loadText(const std::string& text, const std::string& fileLabel,
                                            const std::string& sceneName);
+    // Builds one OBJECT (as written in a scene file; a prefab instance too) into a scene
+    // under `parent` (null: at the root). For code that builds objects while its scene
+    // loads (the track builder): the load initialises their components with the rest.
+    // Throws DataError naming `fileLabel`.
+    static GameObject& buildObject(Scene& scene, const nlohmann::json& object, GameObject* parent,
+                                   const std::string& fileLabel);
 };
 
 }  // namespace chuchu

@@ -1,0 +1,144 @@
+#include "platform/rail/TrackMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chuchu {
+
+namespace {
+
+using namespace track_height;
+
+constexpr float kFrameStep = 0.5f;
+constexpr float kSleeperSpacing = 0.6f;
+constexpr float kSleeperLength = 1.7f;
+constexpr float kSleeperDepth = 0.22f;
+constexpr float kRailWidth = 0.08f;
+constexpr float kBallastWidth = 2.4f;
+const Color kRailColor{0.55f, 0.57f, 0.62f, 1};
+const Color kSleeperColor{0.52f, 0.34f, 0.2f, 1};
+const Color kBallastColor{0.62f, 0.58f, 0.52f, 1};
+
+struct Frame {
+    Vec3 point;
+    Vec3 right;
+    Vec3 forward;
+};
+
+std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal) {
+    std::vector<Frame> out;
+    const int n = std::max(1, int(std::ceil((s1 - s0) / kFrameStep)));
+    const glm::mat3 rot(toLocal);
+    for (int i = 0; i <= n; ++i) {
+        const TrackPoint p = plan.at(segment, s0 + (s1 - s0) * float(i) / float(n));
+        out.push_back({Vec3(toLocal * Vec4(p.position, 1)), glm::normalize(rot * headingRight(p.heading)),
+                       glm::normalize(rot * p.tangent)});
+    }
+    return out;
+}
+
+void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color& color) {
+    Vec3 n = glm::cross(b - a, c - a);
+    if (glm::dot(n, outward) < 0) {
+        std::swap(b, d);
+        n = -n;
+    }
+    const float len = glm::length(n);
+    n = len > 0 ? n / len : outward;
+    const auto base = std::uint32_t(m.positions.size());
+    for (const Vec3& p : {a, b, c, d}) {
+        m.positions.push_back(p);
+        m.normals.push_back(n);
+        m.colors.push_back(color);
+    }
+    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + k);
+}
+
+// A solid of rectangular section swept along the frames: left..right across, bottom..top up.
+void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float right, float bottom, float top,
+           const Color& color, const Vec3& up) {
+    auto corner = [&](const Frame& f, float x, float y) { return f.point + f.right * x + up * y; };
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        const Frame& g = frames[i + 1];
+        addQuad(m, corner(f, left, top), corner(f, right, top), corner(g, right, top), corner(g, left, top), up, color);
+        addQuad(m, corner(f, left, bottom), corner(g, left, bottom), corner(g, right, bottom), corner(f, right, bottom),
+                -up, color);
+        addQuad(m, corner(f, left, bottom), corner(f, left, top), corner(g, left, top), corner(g, left, bottom), -f.right,
+                color);
+        addQuad(m, corner(f, right, bottom), corner(g, right, bottom), corner(g, right, top), corner(f, right, top),
+                f.right, color);
+    }
+    const Frame& first = frames.front();
+    const Frame& last = frames.back();
+    addQuad(m, corner(first, left, bottom), corner(first, right, bottom), corner(first, right, top),
+            corner(first, left, top), -first.forward, color);
+    addQuad(m, corner(last, left, bottom), corner(last, right, bottom), corner(last, right, top), corner(last, left, top),
+            last.forward, color);
+}
+
+void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
+              const Vec3& half, const Color& color) {
+    auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
+    addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
+    addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), -up, color);
+    addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
+    addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
+    addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), -forward, color);
+    addQuad(m, p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), forward, color);
+}
+
+}  // namespace
+
+void TrackMeshes::addBand(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width,
+                          float bottom, float top, const Color& color, const Mat4& worldToLocal) {
+    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
+    sweep(mesh, framesAlong(plan, segment, s0, s1, worldToLocal), -width / 2, width / 2, bottom, top, color, up);
+}
+
+void TrackMeshes::addRails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float bottom,
+                           float top, const Color& color, const Mat4& worldToLocal) {
+    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
+    const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
+    for (float side : {-1.0f, 1.0f}) {
+        const float at = side * plan.gauge / 2;
+        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, color, up);
+    }
+}
+
+std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
+    auto m = std::make_shared<MeshData>();
+    const Mat4 identity(1.0f);
+    for (std::size_t s = 0; s < plan.segments.size(); ++s) {
+        const float L = plan.segments[s].length;
+        addBand(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, kBallastColor, identity);
+        addRails(*m, plan, int(s), 0, L, kRailBottom, kRailTop, kRailColor, identity);
+        const int sleepers = std::max(1, int(L / kSleeperSpacing));
+        for (int k = 0; k < sleepers; ++k) {
+            const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
+            const Vec3 up(0, 1, 0);
+            const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
+            addBlock(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
+                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<MeshData> TrackMeshes::ballast(const TrackPlan& plan) {
+    auto m = std::make_shared<MeshData>();
+    for (std::size_t s = 0; s < plan.segments.size(); ++s)
+        addBand(*m, plan, int(s), 0, plan.segments[s].length, kBallastWidth, kBallastBottom, kBallastTop, kBallastColor,
+                Mat4(1.0f));
+    return m;
+}
+
+std::shared_ptr<MeshData> TrackMeshes::plainStrip(const TrackPlan& plan) {
+    auto m = std::make_shared<MeshData>();
+    for (std::size_t s = 0; s < plan.segments.size(); ++s)
+        addBand(*m, plan, int(s), 0, plan.segments[s].length, plan.markerWidth, kPlainBottom, kPlainTop, Color{},
+                Mat4(1.0f));
+    return m;
+}
+
+}  // namespace chuchu
