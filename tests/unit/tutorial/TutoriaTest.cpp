@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 using namespace chuchu;
 
 namespace {
@@ -251,5 +254,75 @@ TEST_F(TutoriaTest, StoppingOnTheDestinationChecksTheTutorialComposition) {
         EXPECT_EQ(g::juego, 9);
         EXPECT_EQ(t.obj("mensaje1I").component<UiText>().getText(), c.error == 99 ? "Very good!" : "Error");
         EXPECT_EQ(d::nivelMax, 7);
+    }
+}
+
+namespace {
+
+// The tutorial engine on real rails: a 5 % climb that the rails pitch the car on.
+class Rampa {
+public:
+    explicit Rampa(float yaw) {
+        const std::filesystem::path fixtures = std::filesystem::path(CHUCHU_TEST_DIR) / "fixtures" / "tutorial";
+        previa_ = dataRoot();
+        setDataRoot(fixtures);
+        ModuleRegistry::install(engine, {"physics"});
+        d::nivel = 1;
+        engine.adoptScene(SceneLoader::loadFile(fixtures / "scenes" / "rampa.json", "rampa"));
+        loco = &engine.scene().find("w00");
+        loco->setEulerAngles(Vec3(0, yaw, 0));
+        ctrl = &loco->component<miLocomotoraControlTutoria>();
+        g::trenes = g::ListaTrenes{"w00"};
+        g::iTrenes = 0;
+        g::direccion = 1;
+        g::potMax = 10000;
+        g::moveSpeedMax = 20;
+        g::juego = 1;
+    }
+    ~Rampa() { setDataRoot(previa_); }
+    // Physics steps as the engine runs them: the controller's step, then the world's.
+    void pasos(int n) {
+        for (int i = 0; i < n; ++i) {
+            Time::setInPhysics(true);
+            ctrl->onPhysicsStep();
+            Time::setInPhysics(false);
+            engine.scene().service<PhysicsWorld>().step(Time::fixedDeltaTime());
+        }
+    }
+    float velocidadAdelante() const { return glm::dot(loco->component<RigidBody>().velocity(), loco->forward()); }
+
+    Engine engine;
+    GameObject* loco = nullptr;
+    miLocomotoraControlTutoria* ctrl = nullptr;
+
+private:
+    std::filesystem::path previa_;
+};
+
+}  // namespace
+
+TEST_F(TutoriaTest, OnRailsTheClimbIsDrivenWithSixTimesTheLevelForce) {
+    const float seno = 5.0f / std::sqrt(100.0f * 100.0f + 25.0f);  // the 5 % grade
+    const float gravedad = 9.81f * seno;
+    struct Caso {
+        const char* que;
+        float yaw, potencia, velocidad;
+        float aceleracion;  // expected along the car's forward axis
+    };
+    const float f = 10000 * Time::fixedDeltaTime() / 200;  // level force / mass at full power
+    for (const Caso& c : {Caso{"climbing", 90, 10000, 0, 6 * f - gravedad},
+                          Caso{"descending slowly", 270, 10000, 5, gravedad},
+                          Caso{"descending fast", 270, 10000, 8, gravedad - f}}) {
+        SCOPED_TRACE(c.que);
+        Rampa r(c.yaw);
+        r.pasos(1);  // seated on the slope
+        r.loco->component<RigidBody>().setVelocity(r.loco->forward() * c.velocidad);
+        g::moveSpeed = c.velocidad;
+        g::potencia = c.potencia;
+        r.pasos(1);
+        EXPECT_LE(c.yaw == 90 ? r.ctrl->inclinacion : -r.ctrl->inclinacion, -1.0f);
+        const float antes = r.velocidadAdelante();
+        r.pasos(25);
+        EXPECT_NEAR((r.velocidadAdelante() - antes) / (25 * Time::fixedDeltaTime()), c.aceleracion, 0.1f);
     }
 }
