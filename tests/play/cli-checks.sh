@@ -68,6 +68,19 @@ if [ "$(grep -c '^{"frame":' "$work/trace.jsonl")" -ne 5 ]; then
   failures=$((failures + 1))
 fi
 
+# The same run twice gives the same trace, bit for bit (the game from its start-up
+# scene when it is there, with a seed).
+for run in 1 2; do
+  rm -rf "$work/same"
+  "$chuchu" --headless --prefs "$work/same" --seed 7 --frames 200 --trace "$work/run$run.jsonl" \
+    >/dev/null 2>&1 || "$chuchu" --headless --prefs "$work/same" --seed 7 --scene sample --frames 200 \
+    --trace "$work/run$run.jsonl" >/dev/null 2>&1
+done
+if ! cmp -s "$work/run1.jsonl" "$work/run2.jsonl" || [ "$(grep -c '' "$work/run1.jsonl")" -ne 200 ]; then
+  echo "FAIL same-run: two runs with the same seed and inputs differ" >&2
+  failures=$((failures + 1))
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "cli-checks: $failures failed" >&2
   exit 1
