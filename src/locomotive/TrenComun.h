@@ -253,10 +253,20 @@ template <class C> void ocultaDesengancheSobreAgujas(C& c) {
     if (g::trenes[0] != kLocomotora && sobreAgujas(g::trenes[0])) c.guidesengancheF->setActive(false);
 }
 
+// True once a verdict has decided the level: over (phase 9), or being judged on
+// the destination (the winning verdict's codes 99 and 4).
+inline bool nivelDecidido() { return g::juego == 9 || g::miError == 99 || g::miError == 4; }
+
 // Frame step 11: an uncoupling request is released at once, then driving pauses
-// until retardo passes 1.5 (about half a second).
+// until retardo passes 1.5 (about half a second). A request that meets a decided
+// level (a verdict started in the frame of the press) is dropped: its pause would
+// set the phase back to running after the level has ended.
 template <class C> void pasoDesenganche(C& c) {
     if (!g::engancheF && !g::engancheT) return;
+    if (nivelDecidido()) {
+        g::engancheF = g::engancheT = false;
+        return;
+    }
     if (g::retardo == 0) {
         c.controlEnganches();
         g::retardo = 1;

@@ -188,6 +188,40 @@ TEST_F(Enganches, TheLocomotiveIsNeverReleased) {
     EXPECT_EQ(g::juego, 1);
 }
 
+TEST_F(Enganches, AnUncouplingPressedAsTheLevelEndsDoesNotResumeIt) {
+    struct Caso {
+        int juego, miError;
+    };
+    // Over after a collision; being judged on the destination.
+    for (const Caso& c : {Caso{9, 1}, Caso{0, 99}, Caso{0, 4}}) {
+        SCOPED_TRACE(c.miError);
+        recarga();
+        forma({"w00", "w01"});
+        arranca();
+        toca("GUIdesengancheT");
+        g::juego = c.juego;  // a verdict started in the frame of the press
+        g::miError = c.miError;
+        frames(30);
+        EXPECT_EQ(g::juego, c.juego);
+        EXPECT_EQ(tren(), "w00,w01");
+        EXPECT_FALSE(g::engancheT);
+    }
+}
+
+TEST_F(Enganches, ASecondPressDuringThePauseReleasesTheOtherEnd) {
+    forma({"w01", "w00", "w02"});
+    arranca();
+    toca("GUIdesengancheT");
+    frames(3);
+    ASSERT_EQ(g::juego, 0);
+    toca("GUIdesengancheF");
+    frames(1);
+    EXPECT_EQ(tren(), "w00");  // the rear end is the locomotive now: only the front goes
+    frames(20);
+    EXPECT_EQ(g::juego, 1);
+    EXPECT_FALSE(g::engancheF || g::engancheT);
+}
+
 TEST_F(Enganches, BufferStopRecordsAHitAboveThirtyCentimetresPerSecond) {
     arranca();
     detectaColisionTopes& tope = obj("tope201").component<detectaColisionTopes>();
