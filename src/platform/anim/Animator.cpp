@@ -39,9 +39,13 @@ const bool registered = registerComponent<Animator>("Animator", [](FieldTable<An
 
 }  // namespace
 
+// A figure eases from one state into the next rather than jumping.
+constexpr double kStateBlend = 0.2;
+
 void Animator::bind() {
     if (bound_) return;
     bound_ = true;
+    player_.setDefaultBlend(kStateBlend);
     for (const auto& [name, state] : states.items()) {
         player_.addClip(name, parseTransformClip(clipPart(state)), object());
         if (state.contains("next")) next_[name] = state["next"].get<std::string>();

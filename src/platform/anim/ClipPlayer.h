@@ -8,7 +8,8 @@
 // Objects are kept by id: a child destroyed mid-clip is skipped, never touched.
 // When a clip gives way to another, every channel it moved that the new one does
 // not move goes back to its pose without the animation (unless game code has moved
-// it since). A relative channel adds to the pose game code gives the object.
+// it since); over the new clip's blend time both ease from the pose the old clip
+// left. A relative channel adds to the pose game code gives the object.
 
 #include "platform/anim/TransformClip.h"
 
@@ -24,6 +25,8 @@ class GameObject;
 
 class ClipPlayer {
 public:
+    // Seconds of easing between clips whose data gives no "blend".
+    void setDefaultBlend(double seconds) { defaultBlend_ = seconds; }
     // Resolves the clip's tracks under `owner`; throws DataError for a missing child.
     void addClip(const std::string& name, TransformClip clip, GameObject& owner);
     bool hasClip(const std::string& name) const { return clips_.count(name) != 0; }
@@ -42,20 +45,17 @@ public:
     double time() const { return time_; }
 
 private:
-    struct Channel {
+    template <class V> struct Channel {
         bool present = false;  // the object had been seen
-        Vec3 base{0};           // the pose without the animation
-        std::optional<Vec3> written;
-    };
-    struct RotChannel {
-        bool present = false;
-        Quat base{1, 0, 0, 0};
-        std::optional<Quat> written;
+        V base{};              // the pose without the animation
+        std::optional<V> written;
+        std::optional<V> from;  // where the blend into the current clip starts
+        bool returning = false;  // going back to base: the current clip does not drive it
     };
     struct Target {
         std::uint64_t id = 0;
-        Channel position, scale;
-        RotChannel rotation;
+        Channel<Vec3> position, scale;
+        Channel<Quat> rotation;
     };
     struct Bound {
         TransformClip clip;
@@ -63,7 +63,10 @@ private:
     };
 
     void sample();
-    void restoreUndriven(const Bound* from, const Bound* to);
+    void beginBlend(const Bound* from, const Bound* to);
+    void sampleReturning(float w);
+    // 0 at the start of a blend, 1 once it is over (or when there is none).
+    float blendWeight() const;
     GameObject* liveObjectOrNull(std::uint64_t id) const;
 
     GameObject* owner_ = nullptr;
@@ -72,6 +75,7 @@ private:
     const Bound* current_ = nullptr;
     std::string currentName_;
     double time_ = 0;
+    double blend_ = 0, defaultBlend_ = 0;
     bool justStarted_ = false;
     bool finished_ = false;
 };

@@ -80,6 +80,9 @@ TransformClip parseTransformClip(const json& j) {
             if (clip.duration <= 0 || clip.duration > kLongestClip) throw DataError("\"duration\" out of range");
         } else if (name == "loop") {
             clip.loop = field_read::boolean(value);
+        } else if (name == "blend") {
+            clip.blend = field_read::number(value);
+            if (clip.blend < 0 || clip.blend > 10) throw DataError("\"blend\": 0 to 10 seconds");
         } else if (name == "relative") {
             clip.relative = field_read::boolean(value);
         } else if (name == "interpolation") {

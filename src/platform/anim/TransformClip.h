@@ -8,6 +8,8 @@
 //     "relative": false,            // true: keys are offsets from the object's pose in the
 //                                   // scene data (position added, rotation composed in the
 //                                   // object's own frame, scale multiplied)
+//     "blend": 0.2,                 // seconds of easing from the pose the previous clip left
+//                                   // (default: 0 for Animation clips, 0.2 for Animator states)
 //     "keys": [ {"t": 0, "position": [x, y, z], "rotation": [pitch, yaw, roll],
 //                "scale": [x, y, z]}, ... ],          // keys of the object itself
 //     "tracks": { "brazoD": [ KEY, ... ],             // keys of children, by child path
@@ -48,6 +50,7 @@ struct TransformClip {
     double duration = 0;
     bool loop = false;
     bool relative = false;
+    double blend = -1;  // < 0: the player's default
     Interpolation interpolation = Interpolation::Linear;
     std::vector<TransformTrack> tracks;
 };

@@ -206,6 +206,26 @@ TEST(Animator, DefaultStateOnceStatesAndAskingAgain) {
     expectVec(figure.localPosition(), {2, 0, 0});  // the sway of "reposo" went back
 }
 
+TEST(Animator, SwitchingStatesEasesFromTheLastPose) {
+    AnimRun run(kFigure);
+    auto& animator = run.find("Conductor").component<Animator>();
+    GameObject& arm = run.find("Conductor/brazo");
+    GameObject& head = run.find("Conductor/cabeza");
+    animator.play("lloros");
+    run.frames(1 + 30);
+    animator.play("saludo");  // the arm was at -20, the head drooped by 30
+    EXPECT_NEAR(arm.localEulerAngles().z, 340, 0.05f);
+    EXPECT_NEAR(head.localEulerAngles().x, 30, 0.05f);
+    run.frames(1 + 3);  // halfway through the 0.2 s blend
+    const float armZ = arm.localEulerAngles().z > 180 ? arm.localEulerAngles().z - 360 : arm.localEulerAngles().z;
+    EXPECT_GT(armZ, -20);
+    EXPECT_LT(armZ, 90.0f * 3 / 15);  // not yet where "saludo" alone would put it
+    EXPECT_NEAR(head.localEulerAngles().x, 15, 0.5f);
+    run.frames(6);  // past the blend: "saludo" exactly, the head back up
+    EXPECT_NEAR(arm.localEulerAngles().z, 90.0f * 9 / 15, 0.05f);
+    EXPECT_NEAR(head.localEulerAngles().x, 0, 0.01f);
+}
+
 TEST(Animator, RelativeKeysAddToWhatGameCodeSets) {
     AnimRun run(kFigure);
     GameObject& figure = run.find("Conductor");
