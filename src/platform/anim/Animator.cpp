@@ -2,6 +2,8 @@
 
 #include "platform/anim/AnimationSet.h"
 #include "platform/app/Log.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 
@@ -9,10 +11,13 @@ namespace chuchu {
 
 namespace {
 
-// A state is a clip plus "next".
+// A state is a clip plus "next" and "sound".
 nlohmann::json clipPart(const nlohmann::json& state) {
     nlohmann::json clip = state;
-    if (clip.is_object()) clip.erase("next");
+    if (clip.is_object()) {
+        clip.erase("next");
+        clip.erase("sound");
+    }
     return clip;
 }
 
@@ -24,6 +29,13 @@ void checkStates(Animator& a, const nlohmann::json& j) {
             if (state.contains("next")) {
                 const std::string next = field_read::string(state["next"]);
                 if (!j.contains(next)) throw DataError("\"next\": no state \"" + next + "\"");
+            }
+            if (state.contains("sound")) {
+                const std::string sound = field_read::string(state["sound"]);
+                ClipLibrary& library = ClipLibrary::instance();
+                library.ensureLoaded();
+                if (!library.empty() && !library.findOrNull(sound))
+                    throw DataError("\"sound\": no sound clip \"" + sound + "\"");
             }
         } catch (const DataError& e) {
             throw DataError("state \"" + name + "\": " + e.what());
@@ -49,6 +61,7 @@ void Animator::bind() {
     for (const auto& [name, state] : states.items()) {
         player_.addClip(name, parseTransformClip(clipPart(state)), object());
         if (state.contains("next")) next_[name] = state["next"].get<std::string>();
+        if (state.contains("sound")) sounds_[name] = state["sound"].get<std::string>();
     }
 }
 
@@ -65,7 +78,7 @@ void Animator::initialize() {
                         "\"");
     ensureRegistered();
     const std::string first = !defaultState.empty() ? defaultState : (player_.hasClip("default") ? "default" : "");
-    if (!first.empty()) player_.start(first);
+    if (!first.empty()) startState(first);
 }
 
 void Animator::shutdown() {
@@ -90,7 +103,14 @@ void Animator::play(const std::string& state) {
         return;
     }
     if (player_.currentName() == state && player_.playing()) return;
+    startState(state);
+}
+
+void Animator::startState(const std::string& state) {
     player_.start(state);
+    auto sound = sounds_.find(state);
+    if (sound == sounds_.end()) return;
+    if (auto* source = object().componentOrNull<AudioSource>()) source->playOneShot(sound->second, 1.0f);
 }
 
 const std::string& Animator::currentState() const { return player_.currentName(); }
@@ -99,7 +119,7 @@ void Animator::advance(double dt) {
     player_.advance(dt);
     if (!player_.finished()) return;
     auto it = next_.find(player_.currentName());
-    if (it != next_.end()) player_.start(it->second);
+    if (it != next_.end()) startState(it->second);
 }
 
 }  // namespace chuchu

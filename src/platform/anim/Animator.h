@@ -14,9 +14,11 @@
 //                                           {"t": 2, "rotation": [0, 0, 0]} ] } },
 //       "saludo":  { "duration": 1.5, "next": "reposo",
 //                    "tracks": { "brazoD": [ ... ] } } } }
-// A state is a clip (format in platform/anim/TransformClip.h) with one more field:
+// A state is a clip (format in platform/anim/TransformClip.h) with two more fields:
 // "next", the state a once state gives way to when it ends (without it, the figure
-// holds the state's last pose).
+// holds the state's last pose), and "sound", a clip played once through the
+// object's AudioSource when the state starts ("lloros" sobs "llanto").
+// States ease into each other over 0.2 s unless a state gives its own "blend".
 
 #include "platform/anim/ClipPlayer.h"
 #include "platform/scene/Component.h"
@@ -52,7 +54,9 @@ private:
     void bind();
     void ensureRegistered();
     ClipPlayer player_;
+    void startState(const std::string& state);
     std::map<std::string, std::string> next_;
+    std::map<std::string, std::string> sounds_;
     bool bound_ = false;
     bool registered_ = false;
     std::set<std::string> reportedUnknown_;

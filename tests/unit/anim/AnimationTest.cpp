@@ -4,6 +4,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/Log.h"
 #include "platform/app/ModuleRegistry.h"
+#include "platform/audio/AudioWorld.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -45,14 +46,14 @@ const char* kPanel = R"({"name": "panel", "position": [5, 5, 5], "components": [
 }}]})";
 
 // A figure made of primitives: the body sways, the arm waves.
-const char* kFigure = R"({"name": "Conductor", "position": [2, 0, 0], "components": [{"type": "Animator",
+const char* kFigure = R"({"name": "Conductor", "position": [2, 0, 0], "components": [{"type": "AudioSource"}, {"type": "Animator",
     "default": "reposo",
     "states": {
       "reposo": {"loop": true, "duration": 2, "relative": true,
                  "keys": [{"t": 0, "position": [0, 0, 0]}, {"t": 1, "position": [0, 0.1, 0]}, {"t": 2, "position": [0, 0, 0]}]},
       "saludo": {"duration": 1, "next": "reposo",
                  "tracks": {"brazo": [{"t": 0, "rotation": [0, 0, 0]}, {"t": 0.5, "rotation": [0, 0, 90]}, {"t": 1, "rotation": [0, 0, 0]}]}},
-      "lloros": {"duration": 1,
+      "lloros": {"duration": 1, "sound": "llanto",
                  "tracks": {"cabeza": [{"t": 0, "rotation": [0, 0, 0]}, {"t": 1, "rotation": [30, 0, 0]}],
                             "brazo": [{"t": 0, "rotation": [0, 0, 0]}, {"t": 1, "rotation": [0, 0, -20]}]}}
     }}],
@@ -226,6 +227,18 @@ TEST(Animator, SwitchingStatesEasesFromTheLastPose) {
     EXPECT_NEAR(head.localEulerAngles().x, 0, 0.01f);
 }
 
+TEST(Animator, AStateMaySoundAsItStarts) {
+    AnimRun run(kFigure);
+    auto& animator = run.find("Conductor").component<Animator>();
+    auto* world = run.engine.scene().serviceOrNull<AudioWorld>();
+    EXPECT_TRUE(world == nullptr || world->heard("llanto") == 0);
+    animator.play("lloros");
+    animator.play("lloros");  // still playing: no second sob
+    run.frames(40);
+    animator.play("lloros");  // ended: it starts, and sobs, again
+    EXPECT_EQ(run.engine.scene().service<AudioWorld>().heard("llanto"), 2);
+}
+
 TEST(Animator, RelativeKeysAddToWhatGameCodeSets) {
     AnimRun run(kFigure);
     GameObject& figure = run.find("Conductor");
@@ -290,6 +303,8 @@ TEST(AnimationData, BadScenesFailWithOneLine) {
         {R"({"name": "f", "components": [{"type": "Animator", "default": "x", "states": {}}]})", "no state \"x\""},
         {R"({"name": "f", "components": [{"type": "Animator", "states": {"a": {"next": "b", "keys": [{"t": 0}]}}}]})",
          "no state \"b\""},
+        {R"({"name": "f", "components": [{"type": "Animator", "states": {"a": {"sound": "muu", "keys": [{"t": 0}]}}}]})",
+         "no sound clip \"muu\""},
         {R"({"name": "f", "components": [{"type": "Animation", "playOnStart": "x", "clips": {}}]})", "no clip \"x\""},
         {R"({"name": "f", "components": [{"type": "Animation", "clips": {"a": {"keys": [{"t": -1, "scale": [1,1,1]}]}}}]})",
          "clip \"a\""},
