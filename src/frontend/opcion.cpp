@@ -4,6 +4,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiText.h"
 #include "state/d.h"
+#include "state/g.h"
 
 namespace {
 const bool registered = chuchu::registerComponent<opcion>("opcion");
@@ -37,6 +38,11 @@ void opcion::pulsado() {
         return;
     }
     if (seleccionado == "GUImenu") {
+        // Leaving a level in the middle abandons the train: the power it held and a
+        // half-done uncoupling pause must not follow the child into the next level,
+        // whose set-up keeps both as they are.
+        g::potencia = 0;
+        g::retardo = 0;
         chuchu::Engine::current().requestScene("menu");
         return;
     }

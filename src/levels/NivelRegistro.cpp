@@ -17,9 +17,6 @@ void reiniciaEstado() {
     g::moveSpeed = 0;
     g::aceleracion = false;
     g::frenada = false;
-    // A level left through the menu button while under power would otherwise start
-    // the next one with that power: the gauge off its scale and the up arrow dead.
-    g::potencia = 0;
     g::dragFrontal = 0.2f;
     g::juego = 0;
     g::crono = 0;

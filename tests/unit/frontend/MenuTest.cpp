@@ -8,6 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "state/d.h"
+#include "state/g.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,14 @@ TEST_F(Menu, ArrowsPageWithinTheFirstAndLastPage) {
     EXPECT_EQ(engine().pendingScene(), "");
 }
 
-TEST_F(Menu, HomeButtonGoesToTheMenu) {
+TEST_F(Menu, HomeButtonGoesToTheMenuAndDropsTheAbandonedTrainsPower) {
     open(3);
+    // A level left under power and in the middle of an uncoupling pause.
+    g::potencia = 17000;
+    g::retardo = 1.2f;
     press("GUImenu");
     EXPECT_EQ(engine().pendingScene(), "menu");
     EXPECT_EQ(d::nivel, 0);
+    EXPECT_EQ(g::potencia, 0);
+    EXPECT_EQ(g::retardo, 0);
 }

@@ -256,12 +256,13 @@ TEST_F(NivelesTest, WhateverThePreviousLevelLeftTheTrainStartsAfresh) {
     EXPECT_EQ(g::piloto.getOrNull(), &e.obj("w00/pilotoF"));
     EXPECT_EQ(g::juego, 0);
     EXPECT_EQ(g::miError, 0);
-    EXPECT_EQ(g::potencia, 0);
     EXPECT_EQ(g::moveSpeed, 0);
     EXPECT_EQ(g::crono, 0);
     EXPECT_FLOAT_EQ(g::dragFrontal, 0.2f);
     EXPECT_FALSE(g::aceleracion || g::frenada || g::saltoColision || g::verBoing || g::engancheF || g::engancheT);
-    // What belongs to the controller and the uncoupling pause is theirs to set.
+    // What belongs to the controller and the uncoupling pause is theirs to set; the
+    // power is dropped when a level is left (a verdict, or the menu button).
+    EXPECT_FLOAT_EQ(g::potencia, 5000);
     EXPECT_FLOAT_EQ(g::retardo, 1.2f);
     EXPECT_EQ(g::camaraX, 1);
 }
