@@ -106,6 +106,17 @@ TEST(AudioBookkeeping, PlayingAgainRestartsTheSourceClipOnly) {
     EXPECT_EQ(run.heard("vapor"), 2);
 }
 
+TEST(AudioBookkeeping, AFlockOfOneShotsEndsTheOldestFirst) {
+    SilentRun run(kLoco);
+    auto& loco = run.source("w00");
+    for (int i = 0; i < 100; ++i) loco.playOneShot("balido");
+    std::size_t live = 0;
+    for (const Voice& v : run.engine.scene().service<AudioWorld>().voices()) live += v.done ? 0 : 1;
+    EXPECT_EQ(live, AudioWorld::kMaxVoices);
+    EXPECT_EQ(run.heard("balido"), 100);
+    EXPECT_TRUE(run.source("ruedaMaster").isPlaying());  // a source's own loop is never the one to go
+}
+
 TEST(AudioBookkeeping, VolumeAndPitchAreKeptInRange) {
     SilentRun run(kLoco);
     auto& src = run.source("ruedaMaster");
