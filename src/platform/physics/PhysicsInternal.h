@@ -54,6 +54,9 @@ struct Entry {
     RigidBody* body = nullptr;    // Body, and a Trigger that rides on a body
     std::vector<Collider*> members;
     std::vector<char> memberActive;  // snapshot of the members' active flags at the last build
+    // Snapshot of how far each member's object had moved relative to the root (a child
+    // collider turned by game code rebuilds the shape).
+    std::vector<std::uint64_t> memberPose;
     std::vector<std::unique_ptr<ChildShape>> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionObject> object;  // static and trigger entries own theirs

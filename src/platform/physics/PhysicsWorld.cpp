@@ -96,12 +96,14 @@ std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Q
 void buildShape(Entry& e) {
     e.children.clear();
     e.memberActive.clear();
+    e.memberPose.clear();
     e.compound = std::make_unique<btCompoundShape>(false);
     const Vec3 rootPos = e.root->position();
     const Quat rootRot = e.root->rotation();
     for (Collider* c : e.members) {
         const bool active = c->object().activeInHierarchy();
         e.memberActive.push_back(active);
+        e.memberPose.push_back(poseKeyOf(c->object()) - poseKeyOf(*e.root));
         if (!active) continue;
         auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body);
         if (!child) continue;
@@ -320,8 +322,12 @@ void PhysicsWorld::rebuild() {
 void PhysicsWorld::syncEntries() {
     State& s = *state_;
     auto membersChanged = [](const Entry& e) {
-        for (std::size_t i = 0; i < e.members.size(); ++i)
-            if (bool(e.memberActive[i]) != e.members[i]->object().activeInHierarchy()) return true;
+        const std::uint64_t rootKey = poseKeyOf(*e.root);
+        for (std::size_t i = 0; i < e.members.size(); ++i) {
+            const GameObject& o = e.members[i]->object();
+            if (bool(e.memberActive[i]) != o.activeInHierarchy()) return true;
+            if (&o != e.root && poseKeyOf(o) - rootKey != e.memberPose[i]) return true;
+        }
         return false;
     };
     if (!dirty_) {

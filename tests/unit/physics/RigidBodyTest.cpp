@@ -1,5 +1,7 @@
 #include "PhysicsTestScene.h"
 
+#include "platform/physics/Physics.h"
+
 #include <cmath>
 
 using namespace chuchu;
@@ -155,4 +157,24 @@ TEST(RigidBodies, UnknownLayerFailsTheLoadNamingTheObject) {
         EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("lava"), std::string::npos);
     }
+}
+
+TEST(RigidBodies, ChildColliderMovedByGameCodeMovesWithItsBody) {
+    PhysicsScene s(R"({"name": "carro", "position": [0, 3, 0], "components": [{"type": "RigidBody", "kinematic": true}],
+                       "children": [{"name": "caja", "components": [{"type": "BoxCollider"}]}]})");
+    s.steps(1);
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 5, 0}, 3).value_or(""), "caja");
+    s.find("carro/caja").setLocalPosition({4, 0, 0});
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 5, 0}, 3).value_or(""), "");
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {4, 5, 0}, 3).value_or(""), "caja");
+}
+
+TEST(RigidBodies, DestroyedBodyLeavesTheWorld) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + "," + kFreeBox);
+    s.steps(5);
+    s.find("caja").destroy();
+    s.scene().flushDestroyed();
+    s.steps(5);
+    EXPECT_TRUE(s.world().bodies().empty());
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 12, 0}, 20).value_or(""), "suelo");
 }

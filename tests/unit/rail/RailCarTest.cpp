@@ -274,3 +274,14 @@ TEST(RailCars, TwoThousandStepsRunTwiceAreBitIdentical) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
+
+TEST(RailCars, CarDestroyedByALevelSetUpLeavesTheRails) {
+    RailScene s(car("w01", {10, 0.87f, 0}) + "," + car("w02", {14, 0.87f, 0}));
+    s.find("w02").destroy();
+    s.scene().flushDestroyed();
+    s.body("w01").setVelocity({3, 0, 0});
+    s.steps(100);
+    EXPECT_EQ(s.net().cars().size(), 1u);
+    EXPECT_TRUE(s.rail("w01").onRails());
+    EXPECT_GT(s.find("w01").position().x, 14.0f);  // ran through where w02 stood
+}
