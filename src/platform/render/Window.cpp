@@ -47,6 +47,10 @@ Window::Window(bool headless) : headless_(headless) {
             throw ModuleError("no display for the game's window (set DISPLAY, or run with --headless)");
         }
     }
+    // One hold on the GL driver for the whole run, so that closing a window does not
+    // unload it (and a later window, or a screenshot, finds it loaded).
+    static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -80,7 +84,9 @@ Window::Window(bool headless) : headless_(headless) {
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video system stays up until the process ends: shutting it down unloads the
+    // GL driver, and a driver loaded again for the next window (tests, a headless
+    // screenshot after a windowed run) costs more than keeping it.
 }
 
 Vec2 Window::drawableSize() const {
