@@ -115,7 +115,8 @@ void AudioDevice::uploadClips(const ClipLibrary& library) {
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) continue;
-        alBufferData(buffer, AL_FORMAT_MONO16, clip->pcm.data(), ALsizei(clip->pcm.size() * sizeof(std::int16_t)),
+        const std::vector<std::int16_t>& pcm = clip->pcm();
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)),
                      clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);

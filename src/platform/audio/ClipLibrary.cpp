@@ -25,6 +25,11 @@ std::vector<std::int16_t> toPcm(const std::vector<float>& s) {
 }
 }  // namespace
 
+const std::vector<std::int16_t>& SynthClip::pcm() const {
+    if (!pcm_) pcm_ = toPcm(synthesizeClip(description, sampleRate));
+    return *pcm_;
+}
+
 ClipLibrary& ClipLibrary::instance() {
     static ClipLibrary library;
     return library;
@@ -79,9 +84,10 @@ bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
             auto clip = std::make_shared<SynthClip>();
             clip->name = name;
             clip->sampleRate = sampleRate;
-            clip->pcm = toPcm(synthesizeClip(desc, sampleRate));
             clip->loop = desc.loop;
-            clip->duration = double(clip->pcm.size()) / sampleRate;
+            // As many samples as synthesizeClip makes.
+            clip->duration = std::max(1.0, std::round(double(desc.length) * sampleRate)) / sampleRate;
+            clip->description = desc;
             clips[name] = std::move(clip);
         } catch (const DataError& e) {
             Log::dataError(label + ": key \"clips." + name + "\": " + e.what());

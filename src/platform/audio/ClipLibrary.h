@@ -1,9 +1,14 @@
 #pragma once
-// The game's sound clips, synthesized once from data/audio/clips.json when the
-// game starts (a few milliseconds of work) and kept for the whole run.
+// The game's sound clips, described in data/audio/clips.json and read when the
+// game starts. Samples are synthesized on first use and kept for the whole run:
+// an audio device asks for all of them at start-up (tens of milliseconds), while a
+// headless run, which only keeps the books, never pays for them.
+
+#include "platform/audio/ClipSynth.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,9 +19,15 @@ namespace chuchu {
 struct SynthClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<std::int16_t> pcm;  // mono
     bool loop = false;
     double duration = 0;  // seconds at pitch 1
+    ClipDescription description;
+
+    // Mono 16-bit samples, synthesized on the first call.
+    const std::vector<std::int16_t>& pcm() const;
+
+private:
+    mutable std::optional<std::vector<std::int16_t>> pcm_;
 };
 
 class ClipLibrary {

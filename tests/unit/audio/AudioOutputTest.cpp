@@ -207,6 +207,13 @@ TEST(WaveOutput, AClipIsAudibleAndASourceAtVolumeZeroIsSilent) {
         mono.push_back(s / channels);
     }
     ASSERT_GT(mono.size(), std::size_t(rate));
-    EXPECT_LT(rms(mono, rate / 20, rate * 4 / 10), 1e-4);        // the muted loop: nothing
-    EXPECT_GT(rms(mono, rate * 65 / 100, rate * 12 / 10), 0.02);  // the whistle
+    // The whistle starts where the first 10 ms stretch makes a sound; before it, for
+    // about half a second, only the muted loop played, and nothing came out.
+    const std::size_t w = rate / 100;
+    std::size_t onset = 0;
+    while (onset + w <= mono.size() && rms(mono, onset, onset + w) < 1e-3) onset += w;
+    ASSERT_LT(onset + w, mono.size()) << "the whistle never sounded";
+    EXPECT_GT(onset, std::size_t(rate) * 3 / 10);
+    EXPECT_LT(rms(mono, 0, onset), 1e-4);
+    EXPECT_GT(rms(mono, onset, onset + rate / 4), 0.02);
 }
