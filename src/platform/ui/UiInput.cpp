@@ -73,14 +73,38 @@ void UiInput::keyDown(Scene& scene, const std::string& keyName) {
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     for (const UiNode& n : nodes) {
         auto* b = n.object->componentOrNull<UiButton>();
-        if (!b || !n.drawn) continue;
+        if (!b) continue;
         const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
                                        [&](const std::string& k) { return lower(k) == key; });
-        if (bound) pressed.push_back(n.object->id());
+        // A key stands for a finger on the button: it works only where a finger could
+        // reach it (a start button on a panel slid off screen must not start the level).
+        std::string why;
+        if (bound && reachable(nodes, *n.object, *b, why)) pressed.push_back(n.object->id());
     }
     if (pressed.empty()) return;
     keys_[key] = pressed;
     for (std::uint64_t id : pressed) hold(scene, id);
+}
+
+bool UiInput::reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why) {
+    const std::string& control = o.name();
+    const UiNode* node = UiLayout::findOrNull(nodes, &o);
+    if (!node || !node->drawn || !o.activeInHierarchy()) {
+        why = "\"" + control + "\" is hidden";
+        return false;
+    }
+    const Vec2 c = node->centreOnScreen();
+    const Vec2 screen = UiScreen::size();
+    if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y || !node->clip.contains(c)) {
+        why = "\"" + control + "\" is off screen";
+        return false;
+    }
+    const UiNode* top = UiLayout::topTouchTargetOrNull(nodes, c);
+    if (!top || owningButtonOrNull(top->object) != &wanted) {
+        why = "\"" + control + "\" is covered" + (top ? " by \"" + top->object->name() + "\"" : std::string());
+        return false;
+    }
+    return true;
 }
 
 void UiInput::keyUp(Scene& scene, const std::string& keyName) {
@@ -124,22 +148,8 @@ bool UiInput::touchControl(Scene& scene, const std::string& control, bool down, 
         return false;
     }
     const std::vector<UiNode> nodes = UiLayout::build(scene);
-    const UiNode* node = UiLayout::findOrNull(nodes, o);
-    if (!node || !node->drawn || !o->activeInHierarchy()) {
-        why = "\"" + control + "\" is hidden";
-        return false;
-    }
-    const Vec2 c = node->centreOnScreen();
-    const Vec2 screen = UiScreen::size();
-    if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y || !node->clip.contains(c)) {
-        why = "\"" + control + "\" is off screen";
-        return false;
-    }
-    const UiNode* top = UiLayout::topTouchTargetOrNull(nodes, c);
-    if (!top || owningButtonOrNull(top->object) != wanted) {
-        why = "\"" + control + "\" is covered" + (top ? " by \"" + top->object->name() + "\"" : std::string());
-        return false;
-    }
+    if (!reachable(nodes, *o, *wanted, why)) return false;
+    const Vec2 c = UiLayout::findOrNull(nodes, o)->centreOnScreen();
     if (scriptTouches_.count(control)) {
         why = "\"" + control + "\" is already pressed";
         return false;

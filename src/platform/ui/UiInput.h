@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace chuchu {
 
 class UiButton;
+struct UiNode;
 
 class UiInput : public SceneService {
 public:
@@ -43,6 +45,9 @@ public:
     bool touchControl(Scene& scene, const std::string& control, bool down, std::string& why);
 
 private:
+    // Whether a touch at the centre of `o` (the button `wanted` or a part of it) would
+    // press that button: shown, on screen, inside its mask, not covered.
+    static bool reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why);
     void hold(Scene& scene, std::uint64_t buttonObject);
     void letGo(Scene& scene, std::uint64_t buttonObject);
 

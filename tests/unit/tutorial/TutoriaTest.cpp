@@ -108,6 +108,7 @@ TEST_F(TutoriaTest, LevelFourUncouplesTheWagonItStartsWith) {
 TEST_F(TutoriaTest, HelpBubbleAndLevelThreeSwitchButtonsGoAtTheFirstSetOff) {
     for (int nivel : {1, 3}) {
         SCOPED_TRACE("level " + std::to_string(nivel));
+        g::potencia = 0;  // the previous level was left the way the menu button leaves it
         Tutorial t(nivel);
         t.empieza();
         t.frames(1);

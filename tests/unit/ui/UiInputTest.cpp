@@ -48,7 +48,7 @@ const char* kScene = R"({"objects": [
      "components": [{"type": "UiElement", "size": [100, 100], "anchor": [1, 1], "pivot": [1, 1]},
                     {"type": "UiButton", "onPress": ["SCRIPTS/uiProbe.hideSelf"]}]},
     {"name": "offRight", "position": [900, 0, 0],
-     "components": [{"type": "UiElement", "size": [100, 100]}, {"type": "UiButton"}]},
+     "components": [{"type": "UiElement", "size": [100, 100]}, {"type": "UiButton", "keys": ["Right"]}]},
     {"name": "glass", "position": [400, -200, 0],
      "components": [{"type": "UiElement", "size": [60, 60]}, {"type": "UiImage", "color": "#ffffff00"}]},
     {"name": "window", "position": [0, 200, 0],
@@ -132,23 +132,25 @@ TEST_F(UiInputTest, AMaskCutsOffWhatLiesOutsideIt) {
     EXPECT_EQ(b->object().name(), "page2");
 }
 
-TEST_F(UiInputTest, KeysPressTheShownButtonsBoundToThem) {
-    input().keyDown(scene(), "Space");
-    input().keyDown(scene(), "Space");  // a held key is one press
-    input().keyUp(scene(), "SPACE");
-    scene().find("brake").setActive(false);
-    input().keyDown(scene(), "space");
+TEST_F(UiInputTest, KeysPressOnlyTheButtonsAFingerCouldReach) {
+    input().keyDown(scene(), "Up");
+    input().keyDown(scene(), "Up");  // a held key is one press
+    input().keyUp(scene(), "UP");
+    input().keyDown(scene(), "space");  // the brake is under the glass
+    input().keyDown(scene(), "Right");  // off screen, like a panel slid away
+    scene().find("up").setActive(false);
+    input().keyDown(scene(), "up");
     input().keyDown(scene(), "Left");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"brake", "off"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"up", "off"}));
 }
 
 TEST_F(UiInputTest, LosingFocusLiftsEveryFingerAndKey) {
-    input().pointerDown(scene(), 1, {240, 560});
-    input().keyDown(scene(), "space");
+    input().pointerDown(scene(), 1, {1000, 530});  // the brake, beside the glass
+    input().keyDown(scene(), "Up");
     input().releaseAll(scene());
     EXPECT_FALSE(pressed("up"));
     EXPECT_FALSE(pressed("brake"));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"up", "brake", "off", "off"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"brake", "up", "off", "off"}));
 }
 
 TEST_F(UiInputTest, ScriptTouchesUseTheSameHitTestAndSayWhyTheyFail) {
