@@ -35,18 +35,18 @@ step() {
 suite() {
   local name="$1" dir="$2"
   say "tests: $name"
-  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600 >"$logs/ctest-$name.log" 2>&1
-  local rc=$?
-  if [ "$quiet" -eq 1 ]; then
-    # The failures' output, then CTest's closing lines.
-    if [ $rc -ne 0 ]; then
-      grep -E -B2 -A25 '\*\*\*(Failed|Exception)|\(Failed\)|\(Timeout\)|Timeout|SEGFAULT|Subprocess aborted' \
-        "$logs/ctest-$name.log" | head -n 300
-    fi
-    grep -E '^[0-9]+% tests passed|^The following tests FAILED|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$name.log"
-  else
-    cat "$logs/ctest-$name.log"
+  if [ "$quiet" -eq 0 ]; then
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600 2>&1 | tee "$logs/ctest-$name.log"
+    return "${PIPESTATUS[0]}"
   fi
+  ctest --test-dir "$dir" -j"$jobs" --timeout 600 >"$logs/ctest-$name.log" 2>&1
+  local rc=$?
+  if [ $rc -ne 0 ]; then
+    # The failed tests once more, one at a time, with their output.
+    ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 600 >"$logs/ctest-$name-failed.log" 2>&1
+    grep -vE '^ *Start +[0-9]+:|^Test project|^$' "$logs/ctest-$name-failed.log" | head -n 400
+  fi
+  grep -E '^[0-9]+% tests passed|^The following tests (FAILED|did not run)|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$name.log"
   return $rc
 }
 
