@@ -47,8 +47,9 @@ void runHeadless(Engine& engine, long frames) {
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 30.0f);
 }
 
-// Frames paced to the target frame rate with real time; none while paused.
-void runWindowed(Engine& engine, std::optional<long> frameLimit) {
+}  // namespace
+
+long Launcher::runWindowed(Engine& engine, std::optional<long> frameLimit) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frames = 0;
@@ -68,9 +69,8 @@ void runWindowed(Engine& engine, std::optional<long> frameLimit) {
         const auto period = std::chrono::duration<double>(1.0 / App::targetFrameRate());
         std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period));
     }
+    return frames;
 }
-
-}  // namespace
 
 int Launcher::run(const std::vector<std::string>& args) {
     CommandLine options;
