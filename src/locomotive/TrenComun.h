@@ -125,6 +125,72 @@ void suena(chuchu::GameObject& fuente, const std::string& clip);
 
 // ---- Templates over the controller -------------------------------------------------
 
+// Creation: the controls both controllers drive; the screen mask covers the level
+// until the player starts it.
+template <class C> void creaControles(C& c) {
+    c.guisentido = &c.find("GUIsentido");
+    g::guibotones = &c.find("Botones");
+    c.mascaramenu = &c.find("mascaraMenu");
+    c.mascaramenu->setActive(true);
+    c.guidesengancheT = &c.find("GUIdesengancheT");
+    c.guidesengancheF = &c.find("GUIdesengancheF");
+}
+
+// Start, first steps: the level flow, the chase view on, the driving memory cleared,
+// the uncouple buttons hidden.
+// Whether a lengthwise camera move is pending is the caller's to set.
+template <class C> void iniciaConduccion(C& c) {
+    c.f = &c.find("SCRIPTS").template component<funciones>();
+    c.maincamera = &c.find("MainCamera");
+    c.camarafrontal = &c.find("camaraFrontal");
+    c.camaratrasera = &c.find("camaraTrasera");
+    c.maincamera->setActive(true);
+    c.camarafrontal->setActive(false);
+    c.camaratrasera->setActive(false);
+    g::camaraActual = 1;
+
+    c.rpotencia = 0;
+    g::velCambio = 2;
+    g::cambioCamaraX = false;
+    c.chirridos = false;
+    c.inclinacion = 0;
+    c.suelo = c.rsuelo = "";
+    c.correccion = 1;
+    c.guidesengancheT->setActive(false);
+    c.guidesengancheF->setActive(false);
+}
+
+// Start, last steps: the locomotive, the camera's first side and end, the gauge at rest.
+template <class C> void terminaInicio(C& c, chuchu::GameObject& aguja) {
+    c.locomotora = &c.find(kLocomotora);
+    g::camaraX = -1;
+    g::camaraZ = 1;
+    indicadorInicial(c.find("panelOculta"), aguja);
+}
+
+// A new reading under the pilot point: an approach marker shows its switch's arrow
+// and buttons (where the level offers switches); any marker right after an approach
+// marker hides them again. Returns true when it acted, which ends the frame.
+template <class C> bool marcaAproximacion(C& c, bool ofreceCambios = true) {
+    if (ofreceCambios && empiezaPor(c.suelo, "tC")) {
+        c.numCambio = indiceCambio(c.suelo, 2);
+        c.visualizaFlechas();
+        g::guiderecha.setActive(true);
+        g::guiizquierda.setActive(true);
+        c.rsuelo = c.suelo;
+        return true;
+    }
+    // Any other marker after an approach marker is leaving the approach, even a "th".
+    if (empiezaPor(c.rsuelo, "tC")) {
+        c.ocultaFlechas();
+        g::guiderecha.setActive(false);
+        g::guiizquierda.setActive(false);
+        c.rsuelo = c.suelo;
+        return true;
+    }
+    return false;
+}
+
 // The physics step: traction below the speed ceiling, then the locomotive's speed.
 template <class C> void pasoFisica(C& c) {
     if (g::juego != 1) return;

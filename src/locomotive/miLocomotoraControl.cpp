@@ -17,37 +17,13 @@ std::string flecha(const char* lado, int n) { return std::string("flechas") + la
 }  // namespace
 
 void miLocomotoraControl::onCreate() {
-    guisentido = &find("GUIsentido");
-    g::guibotones = &find("Botones");
-    mascaramenu = &find("mascaraMenu");
-    mascaramenu->setActive(true);
-    guidesengancheT = &find("GUIdesengancheT");
-    guidesengancheF = &find("GUIdesengancheF");
+    TrenComun::creaControles(*this);
     guipotencia = &find("potencia");
 }
 
 void miLocomotoraControl::onStart() {
-    f = &find("SCRIPTS").component<funciones>();
-
-    maincamera = &find("MainCamera");
-    camarafrontal = &find("camaraFrontal");
-    camaratrasera = &find("camaraTrasera");
-    maincamera->setActive(true);
-    camarafrontal->setActive(false);
-    camaratrasera->setActive(false);
-    g::camaraActual = 1;
-
-    rpotencia = 0;
-    g::velCambio = 2;
-    g::cambioCamaraX = false;
+    TrenComun::iniciaConduccion(*this);
     g::cambioCamaraZ = false;
-    chirridos = false;
-    inclinacion = 0;
-    suelo = rsuelo = "";
-    correccion = 1;
-
-    guidesengancheT->setActive(false);
-    guidesengancheF->setActive(false);
 
     // Every piece and arrow is found before any of them is hidden.
     for (int i = 0; i < kCambios; ++i) tcd[i] = &find(kAgujasDerecha[i]);
@@ -57,10 +33,7 @@ void miLocomotoraControl::onStart() {
     for (int i = 0; i < kCambios; ++i) fci[i] = &find(flecha("I", i + 1));
     ocultaFlechas();
 
-    locomotora = &find("w00");
-    g::camaraX = -1;
-    g::camaraZ = 1;
-    TrenComun::indicadorInicial(find("panelOculta"), *guipotencia);
+    TrenComun::terminaInicio(*this, *guipotencia);
 }
 
 std::vector<std::string> miLocomotoraControl::requiredNames() const {

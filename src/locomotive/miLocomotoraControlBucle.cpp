@@ -63,22 +63,7 @@ bool miLocomotoraControl::actuaSobreSuelo() {
     suelo = *marca;
     if (suelo == rsuelo) return false;
 
-    if (TrenComun::empiezaPor(suelo, "tC")) {
-        numCambio = TrenComun::indiceCambio(suelo, 2);
-        visualizaFlechas();
-        g::guiderecha.setActive(true);
-        g::guiizquierda.setActive(true);
-        rsuelo = suelo;
-        return true;
-    }
-    // Any other marker after an approach marker is leaving the approach, even a "th".
-    if (TrenComun::empiezaPor(rsuelo, "tC")) {
-        ocultaFlechas();
-        g::guiderecha.setActive(false);
-        g::guiizquierda.setActive(false);
-        rsuelo = suelo;
-        return true;
-    }
+    if (TrenComun::marcaAproximacion(*this)) return true;
     if (TrenComun::empiezaPor(suelo, "th")) {
         numCambio = TrenComun::indiceCambio(suelo, 3);
         // The track itself throws the switch, whatever the player chose.

@@ -10,37 +10,13 @@ using chuchu::GameObject;
 using chuchu::RigidBody;
 using chuchu::Vec3;
 
-void miLocomotoraControlTutoria::onCreate() {
-    guisentido = &find("GUIsentido");
-    g::guibotones = &find("Botones");
-    mascaramenu = &find("mascaraMenu");
-    mascaramenu->setActive(true);
-    guidesengancheT = &find("GUIdesengancheT");
-    guidesengancheF = &find("GUIdesengancheF");
-}
+void miLocomotoraControlTutoria::onCreate() { TrenComun::creaControles(*this); }
 
 void miLocomotoraControlTutoria::onStart() {
-    f = &find("SCRIPTS").component<funciones>();
-    maincamera = &find("MainCamera");
-    camarafrontal = &find("camaraFrontal");
-    camaratrasera = &find("camaraTrasera");
-    maincamera->setActive(true);
-    camarafrontal->setActive(false);
-    camaratrasera->setActive(false);
-    g::camaraActual = 1;
-
-    rpotencia = 0;
-    g::velCambio = 2;
-    g::cambioCamaraX = false;
+    TrenComun::iniciaConduccion(*this);
+    // The tutorial's chase camera swings into place as the level opens.
     g::cambioCamaraZ = true;
-    chirridos = false;
-    inclinacion = 0;
-    suelo = rsuelo = "";
-    correccion = 1;
     tuto = 1;
-
-    guidesengancheT->setActive(false);
-    guidesengancheF->setActive(false);
 
     tcd1 = &find("agujas1Curva");
     tci1 = &find("agujas1Recta");
@@ -49,10 +25,7 @@ void miLocomotoraControlTutoria::onStart() {
     fci1 = &find("flechasI1");
     ocultaFlechas();
 
-    locomotora = &find("w00");
-    g::camaraX = -1;
-    g::camaraZ = 1;
-    TrenComun::indicadorInicial(find("panelOculta"), find("potencia"));
+    TrenComun::terminaInicio(*this, find("potencia"));
 }
 
 void miLocomotoraControlTutoria::onPhysicsStep() { TrenComun::pasoFisica(*this); }
@@ -119,23 +92,8 @@ bool miLocomotoraControlTutoria::finDeNivel() {
     GameObject* piloto = g::piloto.getOrNull();
     std::optional<std::string> marca = piloto ? TrenComun::leeMarca(scene(), *piloto) : std::nullopt;
     if (marca) suelo = *marca;
-    if (marca && suelo != rsuelo) {
-        if (TrenComun::empiezaPor(suelo, "tC") && d::nivel >= 3) {
-            numCambio = TrenComun::indiceCambio(suelo, 2);
-            visualizaFlechas();
-            g::guiderecha.setActive(true);
-            g::guiizquierda.setActive(true);
-            rsuelo = suelo;
-            return true;
-        }
-        if (TrenComun::empiezaPor(rsuelo, "tC")) {
-            ocultaFlechas();
-            g::guiderecha.setActive(false);
-            g::guiizquierda.setActive(false);
-            rsuelo = suelo;
-            return true;
-        }
-    }
+    // The switch comes in with level 3; before it the approach marker means nothing.
+    if (marca && suelo != rsuelo && TrenComun::marcaAproximacion(*this, d::nivel >= 3)) return true;
     TrenComun::ocultaDesengancheSobreAgujas(*this);
     return false;
 }
