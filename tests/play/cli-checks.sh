@@ -75,6 +75,13 @@ if [ "$(grep -c '^{"frame":' "$work/trace.jsonl")" -ne 5 ]; then
   failures=$((failures + 1))
 fi
 
+# A screenshot at exit is a PNG picture.
+check screenshot 0 "" -- --headless --prefs "$work/p" --scene sample --frames 3 --screenshot "$work/shot.png"
+if [ "$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "FAIL screenshot: no PNG written" >&2
+  failures=$((failures + 1))
+fi
+
 # The same run twice gives the same trace, bit for bit (the game from its start-up
 # scene when it is there, with a seed).
 for run in 1 2; do
