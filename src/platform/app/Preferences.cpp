@@ -86,7 +86,21 @@ bool syncFolder(const fs::path& folder) {
     return ok;
 }
 
-fs::path tempFileFor(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
+// One temporary name per process, so that two copies of the game saving at once
+// never write into the same temporary file.
+fs::path tempFileFor(const fs::path& file) {
+    return fs::path(file.string() + ".tmp" + std::to_string(::getpid()));
+}
+
+// Temporary files left by saves that never finished: the file they were for is still whole.
+void removeStaleTempFiles(const fs::path& file) {
+    std::error_code ec;
+    const std::string prefix = file.filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+    }
+}
 
 // A free name beside the damaged file, so that an older damaged file is kept as well.
 fs::path badFileFor(const fs::path& file) {
@@ -240,8 +254,7 @@ bool Preferences::open(const fs::path& folder) {
         return false;
     }
     s.file = folder / kFileName;
-    // A temporary file left by a save that never finished: the old file is still whole.
-    fs::remove(tempFileFor(s.file), ec);
+    removeStaleTempFiles(s.file);
 
     if (!fs::exists(s.file, ec)) return true;
     std::string text, why;

@@ -157,7 +157,8 @@ TEST_F(PreferencesFixture, ACrashAtAnyPointOfASaveLeavesTheOldOrTheNewValues) {
         Log::clearCaptured();
         EXPECT_EQ(reopen(), old);  // the next start
         EXPECT_EQ(Log::captured(), "");
-        EXPECT_FALSE(fs::exists(dir / "preferences.txt.tmp"));  // the leftover is cleared
+        for (const auto& e : fs::directory_iterator(dir))  // the leftover is cleared
+            EXPECT_EQ(e.path().filename(), "preferences.txt");
         EXPECT_FALSE(fs::exists(dir / "preferences.txt.bad"));
     }
     EXPECT_TRUE(saveWith({}));
