@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Level 1 in a real window under Xvfb, driven by mouse clicks (xdotool) at the on-screen
+# controls the way a child's finger would: the level button, the play button, the power
+# arrow held down, and the brake at the right moment. The game watches itself with a play
+# script that only waits, checks and takes screenshots.
+#   window-level1.sh CHUCHU OUTDIR        (exit 0: won; 77: no Xvfb or xdotool here)
+set -u
+chuchu="$1"
+out="$2"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+mkdir -p "$out"
+prefs="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-window.XXXXXX")"
+display=":$((90 + RANDOM % 500))"
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$prefs"
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+cat > "$prefs/mira.play" <<PLAY
+until scene == "menu" timeout 90
+wait 1
+screenshot $out/menu.png
+until scene == "escena01" timeout 90
+wait 2
+screenshot $out/nivel.png
+until g.juego == 1 timeout 90
+until g.moveSpeed > 3 timeout 90
+screenshot $out/conduciendo.png
+until g.miError != 0 timeout 300
+expect g.miError == 99
+until text(mensaje1I) == "Very good!" timeout 20
+wait 1
+screenshot $out/ganado.png
+expect d.nivelMax == 2
+until scene == "menu" timeout 90
+wait 1
+screenshot $out/menu2.png
+PLAY
+
+trace="$prefs/trace.jsonl"
+SDL_AUDIODRIVER=dummy "$chuchu" --prefs "$prefs" --pref nivelMax=1 --lang English --trace "$trace" \
+  --play "$prefs/mira.play" &
+game=$!
+
+# The last frame's value of a field of the trace.
+field() { tail -n 1 "$trace" 2>/dev/null | grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2 | tr -d '"'; }
+wait_for() {  # wait_for FIELD VALUE SECONDS
+  for _ in $(seq $(( $3 * 10 ))); do
+    [ "$(field "$1")" = "$2" ] && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  echo "window-level1: $1 never became $2" >&2
+  return 1
+}
+# Metres the locomotive has run since the level started, from the trace's speeds and times;
+# only the lines written since the last look are read.
+done_lines=0; run=0; last_t=""
+run_so_far() {
+  local total
+  total=$(wc -l < "$trace")
+  [ "$total" -gt "$done_lines" ] || { echo "${run%.*}"; return; }
+  read -r run last_t < <(sed -n "$((done_lines + 1)),${total}p" "$trace" | awk -F'[,:]' -v s="$run" -v pt="$last_t" '
+      { t = ""; v = ""; j = "";
+        for (i = 1; i < NF; i++) { if ($i == "\"time\"") t = $(i+1); if ($i == "\"g.moveSpeed\"") v = $(i+1); if ($i == "\"g.juego\"") j = $(i+1) }
+        if (j == 1 && pt != "") s += v * (t - pt); pt = t }
+      END { printf "%f %s", s, pt }')
+  done_lines=$total
+  echo "${run%.*}"
+}
+# Canvas units are pixels in a 1280x720 window: a control at canvas (x, y) is at (640+x, 360-y).
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+
+wait_for scene menu 90 || exit 1
+sleep 1.5
+click_at 640 370                     # "GUInivel01"
+wait_for scene escena01 30 || exit 1
+sleep 3
+click_at 640 525                     # "GUIjugar" on the message panel
+wait_for g.juego 1 20 || exit 1
+sleep 0.5
+xdotool mousemove 1215 465 mousedown 1   # "GUIpotenciaMas", held
+sleep 2
+xdotool mouseup 1
+# From x -167 along line A and line B to 3.8 m before the star at x 40: about 206.8 m,
+# where the brake stops the train on the star.
+for _ in $(seq 6000); do
+  run_so_far >/dev/null; [ "${run%.*}" -ge 206 ] && break
+  kill -0 "$game" 2>/dev/null || exit 1
+  sleep 0.05
+done
+xdotool mousemove 955 645 mousedown 1    # "GUIfreno", held until the train stands
+wait_for g.juego 9 60 || exit 1
+xdotool mouseup 1
+sleep 8
+click_at 640 525                     # "GUIjugar" again: back to the menu
+wait "$game"
+status=$?
+game=""
+exit $status
