@@ -1,5 +1,8 @@
 #include "platform/behaviour/Sequence.h"
 
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
 #include <algorithm>
 
 namespace chuchu {
@@ -9,6 +12,14 @@ namespace {
 double g_stepTime = 0;
 // Resumption tolerates the rounding of summed frame durations (90 frames of 1/30 s).
 constexpr double kTimeSlack = 1e-6;
+
+// An object destroyed in this frame (itself or a parent) is gone for its sequences,
+// though it is freed only at the end of the step.
+bool going(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->destroyPending()) return true;
+    return false;
+}
 }  // namespace
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
@@ -49,7 +60,7 @@ void SequenceRunner::resumeDue(double now) {
     // vector may grow during a step: no reference to an entry is held across it).
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-        if (entries_[i].sequence.done()) continue;
+        if (entries_[i].sequence.done() || going(entries_[i].owner->object())) continue;
         Sequence::Handle h = entries_[i].sequence.handle();
         if (h.promise().resumeAt > now + kTimeSlack) continue;
         g_stepTime = now;

@@ -129,6 +129,14 @@ std::vector<std::string> g_steps;
 
 class chainBehaviour : public Behaviour {
 public:
+    GameObject* victim = nullptr;
+    double destroyAt = 0;
+    void onFrame() override {
+        if (victim && scene().time() >= destroyAt - 1e-6) {
+            victim->destroy();
+            victim = nullptr;
+        }
+    }
     Sequence outer() {
         g_steps.push_back("outer 1");
         co_await wait(0.05);
@@ -171,7 +179,9 @@ TEST(Behaviours, SequencesStartedWhileResumingWaitForTheNextFrameAndDieWithTheir
     engine.frame(1.0f / 30);  // 0.1 s: resumed in the order they were started
     EXPECT_EQ(g_steps, (std::vector<std::string>{"outer 1", "outer 2", "inner 1", "outer 3", "tick 2", "inner 2"}));
 
-    engine.scene().find("b").destroy();
+    // Destroyed in the frame step of the frame its next tick is due: the tick never comes.
+    a.victim = &engine.scene().find("b");
+    a.destroyAt = 0.2;
     for (int i = 0; i < 30; ++i) engine.frame(1.0f / 30);
     EXPECT_EQ(std::count(g_steps.begin(), g_steps.end(), "tick 2"), 1);
     EXPECT_EQ(engine.scene().sequences().running(), 0u);
