@@ -4,7 +4,13 @@ namespace chuchu {
 
 Behaviour::~Behaviour() = default;
 
-bool Behaviour::isLive() const { return enabled_ && object().activeInHierarchy() && !object().destroyPending(); }
+bool Behaviour::isLive() const {
+    if (!enabled_) return false;
+    // Active in hierarchy, and neither the object nor a parent destroyed in this step.
+    for (const GameObject* o = &object(); o; o = o->parent())
+        if (!o->activeSelf() || o->destroyPending()) return false;
+    return true;
+}
 
 void Behaviour::startSequence(Sequence sequence) {
     scene().sequences().start(*this, std::move(sequence), scene().time());
