@@ -8,8 +8,8 @@ class cronometro : public chuchu::Behaviour {
 public:
     void onFrame() override;
 
-    // The coal burnt in one frame at a speed: at least 0.002, a fiftieth of a
-    // percent of the speed above 1 m/s.
+    // The coal burnt in one frame at a speed: a five-hundredth of the speed, and
+    // never less than 0.002 (the burn of a standing train, up to 1 m/s).
     static float quemaPorFrame(float velocidad);
 
 private:
