@@ -7,11 +7,12 @@
 //   float rpotencia, inclinacion, masa;  bool chirridos, frenoEmergencia;
 //   std::string suelo, rsuelo, cammara, rcammara, vagonDesenganchado;
 //   std::string silbato, sonidofrenada, crash, finalbien;   (clip names)
-//   int correccion;
+//   int correccion, numCambio;  std::array<int, 11> trigersCambios;
 //   chuchu::GameObject *guisentido, *guidesengancheT, *guidesengancheF,
 //                      *maincamera, *camarafrontal, *camaratrasera;
 //   funciones* f;
 // and its operations aplicaEmpujes(), aplicaMasas(), controlEnganches(), baile(),
+// visualizaAgujas(), visualizaFlechas(), ocultaFlechas() and the verdicts,
 // so that a controller's own version of an operation is the one that runs.
 // The controller's object carries the locomotive's rigid body and its audio source.
 //
@@ -191,6 +192,30 @@ template <class C> bool marcaAproximacion(C& c, bool ofreceCambios = true) {
     return false;
 }
 
+// The switch state the current approach selects (numCambio), or null outside the
+// array: an approach marker numbered 0 selects no switch at all.
+template <class C> int* estadoCambioOrNull(C& c) {
+    if (unsigned(c.numCambio) >= c.trigersCambios.size()) return nullptr;
+    return &c.trigersCambios[c.numCambio];
+}
+
+// A switch button: the right one turns a switch set left (-1) to the right, the left
+// one the reverse; the pieces and the arrow follow at once. A press that would not
+// change the setting touches nothing.
+template <class C> void cambiaVia(C& c, int desde) {
+    int* estado = estadoCambioOrNull(c);
+    if (!estado || *estado != desde) return;
+    *estado = -desde;
+    c.visualizaAgujas();
+    c.visualizaFlechas();
+}
+
+// An uncouple button: the request for that end; the frame step releases the car.
+inline void pideDesenganche(bool& extremo) {
+    extremo = true;
+    g::retardo = 0;
+}
+
 // The physics step: traction below the speed ceiling, then the locomotive's speed.
 template <class C> void pasoFisica(C& c) {
     if (g::juego != 1) return;
@@ -304,6 +329,21 @@ template <class C> void sujetaFreno(C& c) {
     if (!c.frenoEmergencia) return;
     if (g::moveSpeed < 0.4f && std::fabs(c.inclinacion) < 0.5f) congelaTren(c.scene());
     if (g::moveSpeed < 1.0f && std::fabs(c.inclinacion) > 0.5f) congelaTren(c.scene());
+}
+
+// Frame steps 10.1 and 10.2: at rest on the destination the level is judged; still
+// moving after a buffer stop was hit, it is lost. Destination first. True when a
+// verdict started, which ends the frame.
+template <class C> bool veredictoDestinoOTope(C& c) {
+    if (g::moveSpeed < 0.1f && c.cammara == "Metafinal") {
+        c.startSequence(c.verificandoFinalCorrecto());
+        return true;
+    }
+    if (g::moveSpeed > 0.5f && g::saltoColision) {
+        c.startSequence(c.verificandoFinalIncorrecto());
+        return true;
+    }
+    return false;
 }
 
 // Frame step 10.5: no uncoupling while an end car stands on a switch's blade piece.

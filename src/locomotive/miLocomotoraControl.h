@@ -118,6 +118,4 @@ private:
     bool finDeNivelYSuelo();
     // Acts on a new marker under the pilot point; true when it ended the frame.
     bool actuaSobreSuelo();
-    // The switch state numCambio selects, or null outside the array.
-    int* estadoCambioOrNull();
 };

@@ -38,14 +38,7 @@ bool miLocomotoraControl::indicadorYCamara() {
 
 bool miLocomotoraControl::finDeNivelYSuelo() {
     // Destination before collision before coal.
-    if (g::moveSpeed < 0.1f && cammara == "Metafinal") {
-        startSequence(verificandoFinalCorrecto());
-        return true;
-    }
-    if (g::moveSpeed > 0.5f && g::saltoColision) {
-        startSequence(verificandoFinalIncorrecto());
-        return true;
-    }
+    if (TrenComun::veredictoDestinoOTope(*this)) return true;
     if (g::crono <= 0) {
         startSequence(verificandoFinalTiempo());
         return true;
@@ -67,7 +60,7 @@ bool miLocomotoraControl::actuaSobreSuelo() {
     if (TrenComun::empiezaPor(suelo, "th")) {
         numCambio = TrenComun::indiceCambio(suelo, 3);
         // The track itself throws the switch, whatever the player chose.
-        if (int* estado = estadoCambioOrNull()) {
+        if (int* estado = TrenComun::estadoCambioOrNull(*this)) {
             if (TrenComun::empiezaPor(suelo, "thD")) {
                 *estado = 1;
                 visualizaAgujas();

@@ -1,4 +1,5 @@
 // Track switches: the blade pieces that set each route and the guide arrows.
+#include "locomotive/TrenComun.h"
 #include "locomotive/miLocomotoraControl.h"
 
 void miLocomotoraControl::visualizaAgujas() {
@@ -31,23 +32,6 @@ void miLocomotoraControl::visualizaFlechas() {
         fci[numCambio]->setActive(true);
 }
 
-int* miLocomotoraControl::estadoCambioOrNull() {
-    if (unsigned(numCambio) >= trigersCambios.size()) return nullptr;
-    return &trigersCambios[numCambio];
-}
+void miLocomotoraControl::cambioViasDer() { TrenComun::cambiaVia(*this, -1); }
 
-void miLocomotoraControl::cambioViasDer() {
-    int* estado = estadoCambioOrNull();
-    if (!estado || *estado != -1) return;
-    *estado = 1;
-    visualizaAgujas();
-    visualizaFlechas();
-}
-
-void miLocomotoraControl::cambioViasIzq() {
-    int* estado = estadoCambioOrNull();
-    if (!estado || *estado != 1) return;
-    *estado = -1;
-    visualizaAgujas();
-    visualizaFlechas();
-}
+void miLocomotoraControl::cambioViasIzq() { TrenComun::cambiaVia(*this, 1); }

@@ -5,12 +5,6 @@
 
 void miLocomotoraControl::controlEnganches() { TrenComun::controlEnganches(*this); }
 
-void miLocomotoraControl::desenganchaVagonTrasero() {
-    g::engancheT = true;
-    g::retardo = 0;
-}
+void miLocomotoraControl::desenganchaVagonTrasero() { TrenComun::pideDesenganche(g::engancheT); }
 
-void miLocomotoraControl::desenganchaVagonDelantero() {
-    g::engancheF = true;
-    g::retardo = 0;
-}
+void miLocomotoraControl::desenganchaVagonDelantero() { TrenComun::pideDesenganche(g::engancheF); }

@@ -81,14 +81,8 @@ bool miLocomotoraControlTutoria::indicadorYMarcas() {
 }
 
 bool miLocomotoraControlTutoria::finDeNivel() {
-    if (g::moveSpeed < 0.1f && cammara == "Metafinal") {
-        startSequence(verificandoFinalCorrecto());
-        return true;
-    }
-    if (g::moveSpeed > 0.5f && g::saltoColision) {
-        startSequence(verificandoFinalIncorrecto());
-        return true;
-    }
+    // No coal verdict here: the tutorial grants no coal.
+    if (TrenComun::veredictoDestinoOTope(*this)) return true;
     GameObject* piloto = g::piloto.getOrNull();
     std::optional<std::string> marca = piloto ? TrenComun::leeMarca(scene(), *piloto) : std::nullopt;
     if (marca) suelo = *marca;
@@ -151,41 +145,17 @@ void miLocomotoraControlTutoria::aplicaMasas() { TrenComun::aplicaMasas(scene())
 
 void miLocomotoraControlTutoria::controlEnganches() { TrenComun::controlEnganches(*this); }
 
-void miLocomotoraControlTutoria::desenganchaVagonTrasero() {
-    g::engancheT = true;
-    g::retardo = 0;
-}
+void miLocomotoraControlTutoria::desenganchaVagonTrasero() { TrenComun::pideDesenganche(g::engancheT); }
 
-void miLocomotoraControlTutoria::desenganchaVagonDelantero() {
-    g::engancheF = true;
-    g::retardo = 0;
-}
+void miLocomotoraControlTutoria::desenganchaVagonDelantero() { TrenComun::pideDesenganche(g::engancheF); }
 
 void miLocomotoraControlTutoria::cambiandoCamara() {
     TrenComun::cambiandoCamara(*maincamera, *camarafrontal, *camaratrasera);
 }
 
-int* miLocomotoraControlTutoria::estadoCambioOrNull() {
-    // An approach marker numbered 0 selects no switch at all.
-    if (numCambio < 0 || numCambio >= static_cast<int>(trigersCambios.size())) return nullptr;
-    return &trigersCambios[static_cast<std::size_t>(numCambio)];
-}
+void miLocomotoraControlTutoria::cambioViasDer() { TrenComun::cambiaVia(*this, -1); }
 
-void miLocomotoraControlTutoria::cambioViasDer() {
-    int* estado = estadoCambioOrNull();
-    if (!estado || *estado != -1) return;
-    *estado = 1;
-    visualizaAgujas();
-    visualizaFlechas();
-}
-
-void miLocomotoraControlTutoria::cambioViasIzq() {
-    int* estado = estadoCambioOrNull();
-    if (!estado || *estado != 1) return;
-    *estado = -1;
-    visualizaAgujas();
-    visualizaFlechas();
-}
+void miLocomotoraControlTutoria::cambioViasIzq() { TrenComun::cambiaVia(*this, 1); }
 
 void miLocomotoraControlTutoria::baile() { TrenComun::baile(scene()); }
 

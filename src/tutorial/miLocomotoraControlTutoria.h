@@ -87,6 +87,4 @@ private:
     // Steps 9 and 10 of the frame: true when the frame ends there.
     bool indicadorYMarcas();
     bool finDeNivel();
-    // The switch state the current approach selects, or null outside the array.
-    int* estadoCambioOrNull();
 };

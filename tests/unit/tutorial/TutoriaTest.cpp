@@ -146,6 +146,12 @@ TEST_F(TutoriaTest, SwitchApproachShowsArrowAndButtonsFromLevelThree) {
     EXPECT_FALSE(t.activo("flechasI1"));
     t.usa("w00/miLocomotoraControlTutoria.cambioViasDer");  // already right: nothing changes
     EXPECT_TRUE(t.activo("flechasD1"));
+    t.usa("w00/miLocomotoraControlTutoria.cambioViasIzq");  // and back to the left
+    EXPECT_EQ(t.ctrl->trigersCambios[0], -1);
+    EXPECT_TRUE(t.activo("agujas1Recta"));
+    EXPECT_FALSE(t.activo("agujas1Curva"));
+    EXPECT_TRUE(t.activo("flechasI1"));
+    EXPECT_FALSE(t.activo("flechasD1"));
 
     t.pilotoSobre(-125);  // back on plain track
     t.frames(1);
