@@ -100,12 +100,8 @@ void rateit::cierraPuerta() {
 
 void rateit::responde(int boton) {
     if (!puertaAbierta()) return;
-    if (pregunta_.numeros[static_cast<std::size_t>(boton)] != pregunta_.objetivo) {
-        declina();
-        return;
-    }
-    if (++aciertos_ < kPreguntas) muestraPregunta();
-    else aceptaValorar();
+    if (pregunta_.numeros[static_cast<std::size_t>(boton)] == pregunta_.objetivo) aceptaValorar();
+    else declina();
 }
 
 void rateit::aceptaValorar() {
@@ -159,10 +155,6 @@ void rateit::construyePuerta() {
         texto(b, 84, kTinta);
         agrega<chuchu::UiButton>(b, "UiButton").onPress = {yo + "respuesta" + n};
     }
-    // Which of the questions is on the card ("1/2", "2/2"), under the numbers.
-    chuchu::GameObject& paso = elemento(tarjeta, "GUIpuertaPaso", {0, -200}, {200, 60});
-    texto(paso, 36, kTinta);
-
     chuchu::GameObject& cerrar = elemento(tarjeta, "GUIpuertaNO", {410, 170}, {110, 110});
     agrega<chuchu::UiImage>(cerrar, "UiImage").color = chuchu::Color{0.85f, 0.85f, 0.85f, 1};
     texto(cerrar, 64, kTinta).setText("X");
@@ -182,25 +174,12 @@ void rateit::construyePuerta() {
 }
 
 void rateit::abrePuerta() {
-    aciertos_ = 0;
-    pregunta_ = {};
-    muestraPregunta();
-    puerta_->setActive(true);
-}
-
-void rateit::muestraPregunta() {
-    // The second question never asks for the number just tapped.
-    const int anterior = pregunta_.objetivo;
-    do pregunta_ = PuertaPadres::nueva(idiomaDeTextos(d::idiomaTipo));
-    while (pregunta_.objetivo == anterior);
-
+    pregunta_ = PuertaPadres::nueva(idiomaDeTextos(d::idiomaTipo));
     chuchu::GameObject& tarjeta = *puerta_->findChildOrNull("GUIpuertaTarjeta");
     tarjeta.findChildOrNull("GUIpuertaPregunta")->component<chuchu::UiText>().setText(pregunta_.texto);
-    tarjeta.findChildOrNull("GUIpuertaPaso")
-        ->component<chuchu::UiText>()
-        .setText(std::to_string(aciertos_ + 1) + "/" + std::to_string(kPreguntas));
     for (int i = 0; i < 4; ++i)
         tarjeta.findChildOrNull("GUIpuertaNumero" + std::to_string(i + 1))
             ->component<chuchu::UiText>()
             .setText(std::to_string(pregunta_.numeros[static_cast<std::size_t>(i)]));
+    puerta_->setActive(true);
 }

@@ -5,10 +5,8 @@
 //
 // The store page is a link out of a children's game, so the rate button first opens
 // a grown-up check (PuertaPadres) built over the prompt: a question in words and four
-// numbers in digits, asked twice with two different numbers, so that a child tapping
-// at random gets through once in sixteen tries rather than once in four. Only two
-// right numbers in a row store the answer, open the link and return to the menu; a
-// wrong number or the cancel button return as "not now" does.
+// numbers in digits. Only the right number stores the answer, opens the link and
+// returns to the menu; a wrong number or the cancel button return as "not now" does.
 
 #include "frontend/PuertaPadres.h"
 #include "platform/behaviour/Behaviour.h"
@@ -41,13 +39,9 @@ public:
     bool puertaAbierta() const { return puerta_ && puerta_->activeSelf(); }
     const PreguntaPadres& preguntaActual() const { return pregunta_; }
 
-    // Right numbers a grown-up gives in a row to pass the check.
-    static constexpr int kPreguntas = 2;
-
 private:
     void construyePuerta();
     void abrePuerta();
-    void muestraPregunta();
     void responde(int boton);
     void aceptaValorar();
     void declina();
@@ -55,5 +49,4 @@ private:
     std::string seleccionado;
     chuchu::GameObject* puerta_ = nullptr;
     PreguntaPadres pregunta_;
-    int aciertos_ = 0;
 };

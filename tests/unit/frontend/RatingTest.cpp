@@ -54,10 +54,6 @@ protected:
                 return "GUIpuertaNumero" + std::to_string(i + 1);
         return "";
     }
-    // A grown-up answering every question of the check right.
-    void passCheck() {
-        for (int i = 0; i < rateit::kPreguntas; ++i) press(numberButton(true));
-    }
     void expectDeclined() {
         EXPECT_EQ(d::rateit, 9);
         EXPECT_FALSE(Preferences::hasKey("rateit"));
@@ -115,42 +111,14 @@ TEST_F(Rating, TheCheckCoversThePromptForFingers) {
     ASSERT_TRUE(gateShown());
     EXPECT_FALSE(touch(engine().scene(), "GUIplacaNO", true, why)) << "the decline button is under the check";
     EXPECT_EQ(engine().pendingScene(), "");
-    for (int i = 0; i < rateit::kPreguntas; ++i) {
-        const std::string right = numberButton(true);
-        ASSERT_TRUE(touch(engine().scene(), right, true, why)) << why;
-        touch(engine().scene(), right, false, why);
-    }
+    ASSERT_TRUE(touch(engine().scene(), numberButton(true), true, why)) << why;
     EXPECT_EQ(d::rateit, 1);
     EXPECT_EQ(engine().pendingScene(), "menu");
 }
 
-TEST_F(Rating, OneRightAnswerIsNotEnough) {
-    // A child tapping at random finds the right number one time in four: the check
-    // then asks for a second, different number before anything happens.
+TEST_F(Rating, RightAnswerStoresSavesOpensTheStoreAndReturns) {
     press("GUIplaca");
-    EXPECT_EQ(obj("GUIpuertaPaso").component<UiText>().getText(), "1/2");
-    const int first = prompt().preguntaActual().objetivo;
     press(numberButton(true));
-    EXPECT_TRUE(gateShown());
-    EXPECT_EQ(obj("GUIpuertaPaso").component<UiText>().getText(), "2/2");
-    EXPECT_NE(prompt().preguntaActual().objetivo, first);
-    EXPECT_EQ(obj("GUIpuertaPregunta").component<UiText>().getText(), prompt().preguntaActual().texto);
-    EXPECT_EQ(d::rateit, 9);
-    EXPECT_FALSE(Preferences::hasKey("rateit"));
-    EXPECT_TRUE(App::openedUrls().empty());
-    EXPECT_EQ(engine().pendingScene(), "");
-
-    // A wrong second number is "not now", and the next opening starts from the first question.
-    press(numberButton(false));
-    expectDeclined();
-    SetUp();
-    press("GUIplaca");
-    EXPECT_EQ(obj("GUIpuertaPaso").component<UiText>().getText(), "1/2");
-}
-
-TEST_F(Rating, RightAnswersStoreSaveOpenTheStoreAndReturn) {
-    press("GUIplaca");
-    passCheck();
     EXPECT_EQ(d::rateit, 1);
     EXPECT_EQ(Preferences::getInt("rateit"), 1);
     EXPECT_EQ(Preferences::saveCount(), 1);
@@ -192,7 +160,7 @@ TEST_F(Rating, OnlyMarketAndHttpsLinksAreOpened) {
         Log::clearCaptured();
         const bool quiet = Log::setQuiet(true);
         press("GUIplaca");
-        passCheck();
+        press(numberButton(true));
         Log::setQuiet(quiet);
         EXPECT_EQ(App::openedUrls().size(), c.opened ? 1u : 0u) << c.link;
         EXPECT_EQ(Log::captured().find("refused") != std::string::npos, !c.opened) << c.link;
@@ -216,9 +184,7 @@ TEST(GrownUpCheck, QuestionsAreFairAndVaried) {
         EXPECT_EQ(q.texto.find(std::to_string(q.objetivo)), std::string::npos) << q.texto;
         // The reversed digits are among the decoys whenever they can be asked for.
         const int reversed = (q.objetivo % 10) * 10 + q.objetivo / 10;
-        if (reversed != q.objetivo && PuertaPadres::numeroValido(reversed)) {
-            EXPECT_EQ(distinct.count(reversed), 1u) << q.objetivo;
-        }
+        if (reversed != q.objetivo && PuertaPadres::numeroValido(reversed)) EXPECT_EQ(distinct.count(reversed), 1u) << q.objetivo;
         targets.insert(q.objetivo);
         for (int i = 0; i < 4; ++i)
             if (q.numeros[static_cast<std::size_t>(i)] == q.objetivo) places.insert(i);
