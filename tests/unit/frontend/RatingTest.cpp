@@ -184,7 +184,9 @@ TEST(GrownUpCheck, QuestionsAreFairAndVaried) {
         EXPECT_EQ(q.texto.find(std::to_string(q.objetivo)), std::string::npos) << q.texto;
         // The reversed digits are among the decoys whenever they can be asked for.
         const int reversed = (q.objetivo % 10) * 10 + q.objetivo / 10;
-        if (reversed != q.objetivo && PuertaPadres::numeroValido(reversed)) EXPECT_EQ(distinct.count(reversed), 1u) << q.objetivo;
+        if (reversed != q.objetivo && PuertaPadres::numeroValido(reversed)) {
+            EXPECT_EQ(distinct.count(reversed), 1u) << q.objetivo;
+        }
         targets.insert(q.objetivo);
         for (int i = 0; i < 4; ++i)
             if (q.numeros[static_cast<std::size_t>(i)] == q.objetivo) places.insert(i);
