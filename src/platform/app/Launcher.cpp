@@ -104,16 +104,6 @@ int Launcher::run(const CommandLine& o) {
         return (*tool)(toolArgs);
     }
 
-    // A bad script is found before anything runs.
-    std::optional<PlayScript> script;
-    if (!o.playScript.empty()) {
-        try {
-            script.emplace(PlayScript::load(o.playScript));
-        } catch (const ScriptError& e) {
-            return stop(e.what());
-        }
-    }
-
     EngineSettings settings;
     settings.headless = o.headless;
     if (o.seed) settings.seed = *o.seed;
@@ -126,6 +116,17 @@ int Launcher::run(const CommandLine& o) {
         return stop(e.what());
     } catch (const std::exception& e) {
         return stop(std::string("cannot start: ") + e.what());
+    }
+
+    // A bad script is found before any scene runs, once every module has registered
+    // what scripts may read.
+    std::optional<PlayScript> script;
+    if (!o.playScript.empty()) {
+        try {
+            script.emplace(PlayScript::load(o.playScript));
+        } catch (const ScriptError& e) {
+            return stop(e.what());
+        }
     }
 
     if (!o.screenshotFile.empty() && !ScriptHooks::screenshotOrNull())
