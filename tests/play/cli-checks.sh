@@ -5,15 +5,8 @@
 set -u
 chuchu="$1"
 fixtures="$2"
-# Sanitizer builds keep the GL driver loaded for the game alone (see tests/CMakeLists.txt).
-if [ -n "${CHUCHU_PRELOAD:-}" ]; then
-  game="$chuchu"
-  chuchu="$(mktemp "${TMPDIR:-/tmp}/chuchu-run.XXXXXX")"
-  printf '#!/bin/sh\nLD_PRELOAD="%s" exec "%s" "$@"\n' "$CHUCHU_PRELOAD" "$game" > "$chuchu"
-  chmod +x "$chuchu"
-fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-cli.XXXXXX")"
-trap 'rm -rf "$work"; [ -z "${game:-}" ] || rm -f "$chuchu"' EXIT
+trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 failures=0
 

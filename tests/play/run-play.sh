@@ -28,10 +28,7 @@ esac
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-# Sanitizer builds keep the GL driver loaded for the game alone (see tests/CMakeLists.txt).
-run=("$chuchu")
-[ -n "${CHUCHU_PRELOAD:-}" ] && run=(env "LD_PRELOAD=$CHUCHU_PRELOAD" "$chuchu")
-"${run[@]}" --headless --prefs "$prefs" "${extra[@]}" --play "$play"
+"$chuchu" --headless --prefs "$prefs" "${extra[@]}" --play "$play"
 status=$?
 if [ "$status" -ne "$expect" ]; then
   echo "run-play.sh: $play: exit status $status, expected $expect" >&2
