@@ -426,10 +426,12 @@ PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message) const 
             case Command::Kind::tap: {
                 std::string why;
                 const bool down = c.kind != Command::Kind::release;
+                const Scene* pressedIn = engine.sceneOrNull();
                 int rc = touch(c, down, why);
                 if (rc == 0 && c.kind == Command::Kind::tap) {
                     engine.frame(float(kFrame));
-                    rc = touch(c, false, why);
+                    // A tap that changed the scene lifts its finger from a screen that is gone.
+                    if (engine.sceneOrNull() == pressedIn) rc = touch(c, false, why);
                 }
                 if (rc != 0) {
                     message = why;

@@ -145,6 +145,16 @@ TEST(PlayScripts, TouchesGoThroughTheUiHookOrFailClearly) {
                                                "GUI acelerador down at " + at(1), "GUI acelerador up at " + at(4)}));
     EXPECT_EQ(r.run("press hidden\n", message), PlayScript::Outcome::failed);
     EXPECT_NE(message.find("\"hidden\" is not on screen"), std::string::npos) << message;
+
+    // A tap whose press loads another scene has nothing left to lift its finger from.
+    calls.clear();
+    TouchSwap loads([&](Scene&, const std::string& control, bool down, std::string&) {
+        calls.push_back(control + (down ? " down" : " up"));
+        if (down) r.engine.requestScene("sample");
+        return true;
+    });
+    EXPECT_EQ(r.run("tap GUIjugar\n", message), PlayScript::Outcome::passed) << message;
+    EXPECT_EQ(calls, (std::vector<std::string>{"GUIjugar down"}));
 }
 
 TEST(Trace, OneJsonObjectPerFrameWithEveryField) {
