@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -45,6 +47,26 @@ void openPreferences(const CommandLine& o) {
 
 void runHeadless(Engine& engine, long frames) {
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 30.0f);
+}
+
+// In a window a play script runs in real time: frames of exactly 1/30 s of game time,
+// each given 1/30 s of the clock, none while paused, so that someone (or a tool driving
+// the mouse) can play while the script watches.
+std::function<void()> pacedScriptFrame(Engine& engine) {
+    using Clock = std::chrono::steady_clock;
+    auto next = std::make_shared<Clock::time_point>(Clock::now());
+    return [&engine, next] {
+        while (engine.paused() && !engine.quitRequested()) {
+            engine.idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            *next = Clock::now();
+        }
+        engine.frame(1.0f / 30.0f);
+        *next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
+        // Behind by more than a few frames (a slow machine): start counting again from now.
+        if (Clock::now() - *next > std::chrono::milliseconds(100)) *next = Clock::now();
+        std::this_thread::sleep_until(*next);
+    };
 }
 
 }  // namespace
@@ -146,7 +168,8 @@ int Launcher::run(const CommandLine& o) {
     int status = 0;
     if (script) {
         std::string message;
-        const PlayScript::Outcome outcome = script->run(engine, message);
+        const PlayScript::Outcome outcome = script->run(engine, message, o.headless ? std::function<void()>{}
+                                                                                 : pacedScriptFrame(engine));
         if (outcome != PlayScript::Outcome::passed) Log::dataError(message);
         status = int(outcome);
     } else if (o.headless) {

@@ -390,8 +390,13 @@ PlayScript PlayScript::load(const std::string& file) {
     return parse(ss.str(), file);
 }
 
-PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message) const {
+PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message,
+                                    const std::function<void()>& runFrame) const {
     const std::string& label = impl_->label;
+    auto frame = [&] {
+        if (runFrame) runFrame();
+        else engine.frame(float(kFrame));
+    };
     auto where = [&](const Command& c) { return label + ":" + std::to_string(c.line) + ": "; };
     auto frames = [](double seconds) { return long(std::llround(seconds / kFrame)); };
     auto touch = [&](const Command& c, bool down, std::string& why) -> int {
@@ -419,7 +424,7 @@ PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message) const 
         }
         switch (c.kind) {
             case Command::Kind::wait:
-                for (long i = 0, n = frames(c.seconds); i < n && !engine.quitRequested(); ++i) engine.frame(float(kFrame));
+                for (long i = 0, n = frames(c.seconds); i < n && !engine.quitRequested(); ++i) frame();
                 break;
             case Command::Kind::press:
             case Command::Kind::release:
@@ -429,7 +434,7 @@ PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message) const 
                 const Scene* pressedIn = engine.sceneOrNull();
                 int rc = touch(c, down, why);
                 if (rc == 0 && c.kind == Command::Kind::tap) {
-                    engine.frame(float(kFrame));
+                    frame();
                     // A tap that changed the scene lifts its finger from a screen that is gone.
                     if (engine.sceneOrNull() == pressedIn) rc = touch(c, false, why);
                 }
@@ -457,7 +462,7 @@ PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message) const 
                                   " s: " + c.expr.written + "  (" + values + ")";
                         return Outcome::failed;
                     }
-                    engine.frame(float(kFrame));
+                    frame();
                     ++n;
                 }
                 break;

@@ -20,6 +20,7 @@
 // Every name is checked when the script is read: an unknown command, field or
 // function is a bad script (ScriptError naming the file and line: exit status 2).
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,9 @@ public:
     // Runs the commands against the engine's current scene. `message` gets the line
     // that failed, the expression and the values read (failed), or why the script
     // cannot go on (broken: a press with no UI built, a screenshot with no renderer).
-    Outcome run(Engine& engine, std::string& message) const;
+    // `frame` runs one frame of 1/30 s (default: engine.frame(1/30) at once; a windowed
+    // run paces it to real time, so that a person or a tool can act meanwhile).
+    Outcome run(Engine& engine, std::string& message, const std::function<void()>& frame = {}) const;
 
     std::size_t commandCount() const;
 
