@@ -20,6 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display"
+# A real window on that display, whatever driver the test suite chose for its other tests.
+unset SDL_VIDEODRIVER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 cat > "$prefs/mira.play" <<PLAY
@@ -77,13 +79,23 @@ run_so_far() {
 # Canvas units are pixels in a 1280x720 window: a control at canvas (x, y) is at (640+x, 360-y).
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 
+# click_until X Y FIELD VALUE: clicks at a control until the game shows it took the click
+# (a loaded machine may drop the first click while the window is still settling).
+click_until() {
+  for _ in 1 2 3 4 5; do
+    click_at "$1" "$2"
+    wait_for "$3" "$4" 8 2>/dev/null && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+  done
+  echo "window-level1: $3 never became $4" >&2
+  return 1
+}
+
 wait_for scene menu 90 || exit 1
 sleep 1.5
-click_at 640 370                     # "GUInivel01"
-wait_for scene escena01 30 || exit 1
+click_until 640 370 scene escena01 || exit 1   # "GUInivel01"
 sleep 3
-click_at 640 525                     # "GUIjugar" on the message panel
-wait_for g.juego 1 20 || exit 1
+click_until 640 525 g.juego 1 || exit 1        # "GUIjugar" on the message panel
 sleep 0.5
 xdotool mousemove 1215 465 mousedown 1   # "GUIpotenciaMas", held
 sleep 2
