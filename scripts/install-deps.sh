@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   xvfb xdotool xauth
   clang libclang-rt-dev
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )
 
 missing=()

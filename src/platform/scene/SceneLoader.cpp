@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/app/DataFolder.h"
 #include "platform/behaviour/Behaviour.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -249,22 +250,12 @@ void checkRequiredNames(Scene& scene, const std::string& file) {
                                 b->typeName() + " on \"" + b->object().path() + "\"");
 }
 
-fs::path executableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
-
 }  // namespace
 
 fs::path dataRoot() {
     fs::path& root = dataRootStorage();
     if (!root.empty()) return root;
-    if (const char* env = std::getenv("CHUCHU_DATA"); env && *env) return root = env;
-    const fs::path beside = executableDir() / "data";
-    std::error_code ec;
-    if (fs::is_directory(beside / "scenes", ec)) return root = beside;
-    return root = CHUCHU_DATA_DIR;
+    return root = findDataFolder();
 }
 
 void setDataRoot(fs::path root) { dataRootStorage() = std::move(root); }

@@ -28,7 +28,7 @@
 
 namespace chuchu {
 
-// The data folder: $CHUCHU_DATA when set, else data/ beside the executable, else the source tree's.
+// The data folder, found once by findDataFolder() (platform/app/DataFolder.h) unless set.
 std::filesystem::path dataRoot();
 void setDataRoot(std::filesystem::path root);
 
