@@ -12,7 +12,7 @@ set(CHUCHU_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/chuchu")
 set(CHUCHU_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(CHUCHU_ICON_SVG "${CMAKE_SOURCE_DIR}/data/ui/icono.svg")
 # Build steps that make data files put them here; they are installed beside data/.
-set(CHUCHU_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/data")
+set(CHUCHU_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/generated-data")
 set(packaging "${CMAKE_SOURCE_DIR}/packaging")
 set(staged "${CMAKE_BINARY_DIR}/packaging")
 
