@@ -47,12 +47,31 @@ struct TextLayout {
     float height() const { return lineHeight * float(lines.size()); }
 };
 
+// What a label may ask of the text layout, whatever a scene's canvas scale makes of
+// it: larger requests are drawn at these limits (a picture of at most
+// (maxBox + 2 maxPad) pixels a side, an outline of at most maxOutline pixels).
+struct TextLimits {
+    static constexpr float maxPixelSize = 512;
+    static constexpr int maxBox = 4096;
+    static constexpr int maxPad = 64;
+    static constexpr int maxOutline = 32;
+    // 1..maxPixelSize (not a number: 1).
+    static float clampPixelSize(float pixels);
+    // 0..maxBox (not a number: 0).
+    static float clampBox(float pixels);
+    // The outline's radius in whole pixels, 0..maxOutline.
+    static int outlineRadius(const TextStyle& style, float pixelSize);
+};
+
 class TextLayouter {
 public:
-    // Lays `utf8` out within `boxWidth` x `boxHeight` pixels (boxWidth <= 0: no wrapping).
+    // Lays `utf8` out within `boxWidth` x `boxHeight` pixels (boxWidth <= 0: no wrapping):
+    // lines of even length, broken after spaces and between CJK characters (never
+    // before closing punctuation or small kana, never leaving one character alone),
+    // shrunk to fit when the style asks. Cost grows with the text's length only.
     static TextLayout layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight);
     // Draws a layout into a box of the given size (premultiplied RGBA), with `pad`
-    // pixels of room around the box for the outline.
+    // pixels of room around the box for the outline. Sizes are clamped to TextLimits.
     static Image draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad = 0);
 };
 
