@@ -37,6 +37,24 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 bool isKana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
 
 // Characters between which a line may break with no space (CJK writing).
@@ -170,6 +188,7 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
     const unsigned px = unsigned(std::max(1.0f, std::round(size)));
     FT_Set_Pixel_Sizes(primary, 0, px);
     out.ascent = primary->size->metrics.ascender / 64.0f;
+    out.descent = -primary->size->metrics.descender / 64.0f;
     out.lineHeight = std::max(primary->size->metrics.height / 64.0f, size * 1.2f);
 
     const HanStyle han = std::any_of(text.begin(), text.end(), isKana) ? HanStyle::japanese : style.han;
@@ -216,6 +235,7 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
                     line.glyphs.push_back(g);
                 }
                 pen += cells[k].advance;
+                appendUtf8(line.text, cells[k].c);
             }
             line.width = pen;
             out.lines.push_back(std::move(line));
@@ -294,8 +314,9 @@ Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int b
     const float total = layout.height();
     if (style.verticalAlign == "middle") top += (bh - total) / 2;
     else if (style.verticalAlign == "bottom") top += bh - total;
-    // Half the line gap above the first line, so that one line sits in the middle.
-    const float gap = (layout.lineHeight - layout.pixelSize * 1.17f) / 2;
+    // Half the line gap above each line, so that the face's whole height (accents
+    // and descenders) sits in the middle of the line.
+    const float gap = (layout.lineHeight - layout.ascent - layout.descent) / 2;
     for (std::size_t li = 0; li < layout.lines.size(); ++li) {
         const TextLine& line = layout.lines[li];
         float x0 = float(pad);

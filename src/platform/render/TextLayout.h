@@ -35,13 +35,15 @@ struct TextLine {
     std::vector<PlacedGlyph> glyphs;
     float width = 0;  // ink width without the spaces at either end
     float start = 0;  // pen x where the first drawn character begins
+    std::string text; // its characters (UTF-8), without the spaces at either end
 };
 
 struct TextLayout {
     std::vector<TextLine> lines;
     float pixelSize = 0;   // after shrinking to fit
     float lineHeight = 0;
-    float ascent = 0;
+    float ascent = 0;      // of the first face, above the baseline
+    float descent = 0;     // of the first face, below the baseline
     int missingGlyphs = 0; // characters that no font of the chain has
     float width() const;
     float height() const { return lineHeight * float(lines.size()); }
