@@ -40,7 +40,10 @@ const std::vector<Idioma> kIdiomas = {
 
 // A message slot, with what the game adds after it ("Level" + " 7").
 struct Texto {
-    int slot = 0;  // 0: `fijo` alone, a text that is no catalogue's
+    Texto(int n, std::string detras = "") : slot(n), cola(std::move(detras)) {}
+    // A text that is no catalogue's.
+    explicit Texto(std::string texto) : fijo(std::move(texto)) {}
+    int slot = 0;
     std::string cola;
     std::string fijo;
     std::string valor() const { return slot ? *d::textoOrNull(slot) + cola : fijo; }
@@ -59,9 +62,9 @@ std::vector<Etiqueta> etiquetas() {
     std::vector<Etiqueta> out = {
         {"menu", "mensajeCarga", {{2}}},
         {"escena01", "txtAyuda", {{6}, {7}, {10}, {11}}},
-        {"escena01", "textEnganches", {{0, "", "L-1-2"}}},
-        {"escena02", "textEnganches", {{0, "", "3-2-1-L"}}},
-        {"escena02", "textTime", {{0, "", "160"}, {0, "", "-1"}}},
+        {"escena01", "textEnganches", {Texto("L-1-2")}},
+        {"escena02", "textEnganches", {Texto("3-2-1-L")}},
+        {"escena02", "textTime", {Texto("160"), Texto("-1")}},
         {"zrate", "GUImensaje1a", {{20}}},
         {"zrate", "GUImensaje1b", {{21}}},
         {"zrate", "GUImensaje2a", {{22}}},
@@ -139,16 +142,19 @@ TEST(TextosEnEtiquetas, EveryCatalogueTextFitsItsLabelInEveryLanguage) {
             // The letters alone: whatever of them falls outside the box is an overflow.
             label.style.outline.a = 0;
             const bool primera = &idioma == &kIdiomas.front();
-            if (primera && panel && o.parent()->componentOrNull<UiImage>())
+            if (primera && panel && o.parent()->componentOrNull<UiImage>()) {
                 EXPECT_TRUE(dentroDe(nodo->screenBounds(), panel->screenBounds()))
                     << e.escena << "/" << e.nombre << " reaches out of its panel";
+            }
             // Nor may it run into a picture beside it, unless that picture lies wholly behind it.
-            for (const UiNode& otro : nodos)
-                if (primera && otro.object != &o && otro.object->parent() == o.parent() && otro.drawn &&
-                    otro.object->componentOrNull<UiImage>() && otro.object->component<UiImage>().color.a > 0 &&
-                    !dentroDe(nodo->screenBounds(), otro.screenBounds()))
-                    EXPECT_TRUE(otro.screenBounds().intersect(nodo->screenBounds()).empty())
-                        << e.escena << "/" << e.nombre << " runs into " << otro.object->name();
+            for (const UiNode& otro : nodos) {
+                const auto* imagen = otro.object->componentOrNull<UiImage>();
+                if (!primera || otro.object == &o || otro.object->parent() != o.parent() || !otro.drawn || !imagen ||
+                    imagen->color.a <= 0 || dentroDe(nodo->screenBounds(), otro.screenBounds()))
+                    continue;
+                EXPECT_TRUE(otro.screenBounds().intersect(nodo->screenBounds()).empty())
+                    << e.escena << "/" << e.nombre << " runs into " << otro.object->name();
+            }
             for (const Texto& t : e.textos) {
                 const std::string texto = t.valor();
                 const std::string donde = std::string(idioma.nombre) + " " + e.escena + "/" + e.nombre + ": \"" + texto + "\"";
