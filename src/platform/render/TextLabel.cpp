@@ -18,6 +18,7 @@ TextLabel TextLabel::of(const UiText& text, const UiNode& node, HanStyle han) {
     TextLabel label;
     label.width = pixels(node.local.width, sx);
     label.height = pixels(node.local.height, sy);
+    TextLimits::clampBox(label.width, label.height);
     TextStyle& s = label.style;
     s.pixelSize = TextLimits::clampPixelSize(text.fontSize * sy);
     s.bold = text.bold;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chuchu {
 
@@ -156,23 +157,68 @@ std::vector<std::size_t> greedyLines(const std::vector<Cell>& cells, const std::
     return starts;
 }
 
-// As few lines as greedy wrapping needs, but of even length: the narrowest width
-// that still gives that many lines, so that no line is left with a word or two.
+bool isHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+
+// The width of cells [a, b) without the spaces at either end; `pen[k]` is the
+// advance of the cells before k.
+float lineWidth(const std::vector<Cell>& cells, const std::vector<float>& pen, std::size_t a, std::size_t b) {
+    while (a < b && isSpace(cells[a].c)) ++a;
+    while (b > a && isSpace(cells[b - 1].c)) --b;
+    return pen[b] - pen[a];
+}
+
+// A break before cell k inside a run of CJK characters: free where Japanese
+// phrases meet (after kana or punctuation, before a kanji, katakana or digit),
+// otherwise it splits a word and costs as much as a line a few characters uneven.
+bool splitsAWord(const std::vector<Cell>& cells, std::size_t k) {
+    const char32_t before = cells[k - 1].c, after = cells[k].c;
+    if (isSpace(before)) return false;
+    if (isCjk(before) && noLineStart(before) && !isKana(before)) return false;
+    return !(isHiragana(before) && !isHiragana(after));
+}
+
+// As few lines as greedy wrapping needs, but of even length (the least sum of
+// squared room left on each line), breaking words of CJK text only when phrases
+// would leave lines much more uneven.
 std::vector<std::size_t> balancedLines(const std::vector<Cell>& cells, const std::vector<bool>& can, float width) {
-    std::vector<std::size_t> best = greedyLines(cells, can, width);
-    if (best.size() < 2) return best;
-    float lo = 0, hi = width;
-    for (int i = 0; i < 14; ++i) {
-        const float mid = (lo + hi) / 2;
-        std::vector<std::size_t> tried = greedyLines(cells, can, mid);
-        if (tried.size() <= best.size()) {
-            hi = mid;
-            best = std::move(tried);
-        } else {
-            lo = mid;
-        }
+    std::vector<std::size_t> greedy = greedyLines(cells, can, width);
+    const std::size_t lines = greedy.size();
+    if (lines < 2) return greedy;
+    std::vector<std::size_t> at{0};
+    for (std::size_t k = 1; k < cells.size(); ++k)
+        if (can[k]) at.push_back(k);
+    at.push_back(cells.size());
+    const std::size_t m = at.size();
+    std::vector<float> pen(cells.size() + 1, 0.0f);
+    for (std::size_t k = 0; k < cells.size(); ++k) pen[k + 1] = pen[k] + cells[k].advance;
+    const float splitCost = 0.04f * width * width;
+    constexpr float none = std::numeric_limits<float>::infinity();
+    // cost[l][j]: the cheapest l lines that end just before cell at[j]; from[l][j]: where the last began.
+    std::vector<std::vector<float>> cost(lines + 1, std::vector<float>(m, none));
+    std::vector<std::vector<std::size_t>> from(lines + 1, std::vector<std::size_t>(m, 0));
+    cost[0][0] = 0;
+    for (std::size_t l = 1; l <= lines; ++l)
+        for (std::size_t j = 1; j < m; ++j)
+            for (std::size_t i = j; i-- > 0;) {
+                if (cost[l - 1][i] == none) continue;
+                const float w = lineWidth(cells, pen, at[i], at[j]);
+                // A word wider than the box may stand alone on its line.
+                if (w > width + 0.01f && j != i + 1) break;
+                const float room = std::max(0.0f, width - w);
+                float c = cost[l - 1][i] + room * room;
+                if (j + 1 < m && splitsAWord(cells, at[j])) c += splitCost;
+                if (c < cost[l][j]) {
+                    cost[l][j] = c;
+                    from[l][j] = i;
+                }
+            }
+    if (cost[lines][m - 1] == none) return greedy;
+    std::vector<std::size_t> starts(lines);
+    for (std::size_t l = lines, j = m - 1; l > 0; --l) {
+        j = from[l][j];
+        starts[l - 1] = at[j];
     }
-    return best;
+    return starts;
 }
 
 TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float size, float boxWidth) {
@@ -282,6 +328,16 @@ int TextLimits::outlineRadius(const TextStyle& style, float pixelSize) {
 
 float TextLimits::clampBox(float pixels) { return pixels > 0 ? std::min(pixels, float(maxBox)) : 0.0f; }
 
+void TextLimits::clampBox(int& width, int& height) {
+    width = std::clamp(width, 1, maxBox);
+    height = std::clamp(height, 1, maxBox);
+    const double area = double(width) * double(height);
+    if (area <= double(maxArea)) return;
+    const double k = std::sqrt(double(maxArea) / area);
+    width = std::max(1, int(width * k));
+    height = std::max(1, int(height * k));
+}
+
 TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight) {
     const std::u32string text = decodeUtf8(utf8);
     boxWidth = TextLimits::clampBox(boxWidth);
@@ -301,8 +357,7 @@ TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style,
 
 Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad) {
     pad = std::clamp(pad, 0, TextLimits::maxPad);
-    boxWidth = std::clamp(boxWidth, 1, TextLimits::maxBox);
-    boxHeight = std::clamp(boxHeight, 1, TextLimits::maxBox);
+    TextLimits::clampBox(boxWidth, boxHeight);
     Image image(boxWidth + 2 * pad, boxHeight + 2 * pad);
     if (layout.lines.empty() || layout.lineHeight <= 0) return image;
     const int w = image.width, h = image.height;

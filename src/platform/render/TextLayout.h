@@ -50,17 +50,20 @@ struct TextLayout {
 };
 
 // What a label may ask of the text layout, whatever a scene's canvas scale makes of
-// it: larger requests are drawn at these limits (a picture of at most
-// (maxBox + 2 maxPad) pixels a side, an outline of at most maxOutline pixels).
+// it: larger requests are drawn at these limits (a box of at most maxBox pixels a
+// side and maxArea in all, an outline of at most maxOutline pixels).
 struct TextLimits {
     static constexpr float maxPixelSize = 512;
     static constexpr int maxBox = 4096;
+    static constexpr long maxArea = 4096L * 1024L;
     static constexpr int maxPad = 64;
     static constexpr int maxOutline = 32;
     // 1..maxPixelSize (not a number: 1).
     static float clampPixelSize(float pixels);
     // 0..maxBox (not a number: 0).
     static float clampBox(float pixels);
+    // A box of whole pixels within maxBox a side and maxArea (shrunk evenly), at least 1 x 1.
+    static void clampBox(int& width, int& height);
     // The outline's radius in whole pixels, 0..maxOutline.
     static int outlineRadius(const TextStyle& style, float pixelSize);
 };

@@ -172,6 +172,11 @@ TEST(Text, BreaksIntoEvenLinesAndKeepsKinsoku) {
         for (const TextLine& l : layout.lines)
             for (const char* bad : c.notFirst) EXPECT_NE(l.text.rfind(bad, 0), 0u) << l.text;
     }
+    // Japanese breaks where phrases meet rather than inside a word, when that keeps
+    // the lines about even: after "して", not inside "機関車".
+    const TextLayout phrases = TextLayouter::layout("これらの矢印を使用して機関車の速度を制御します", style, 12 * 30 + 10, 0);
+    ASSERT_EQ(phrases.lines.size(), 2u);
+    EXPECT_EQ(phrases.lines[0].text, "これらの矢印を使用して");
     // A word wider than the box keeps its line whole instead of being cut.
     const TextLayout word = TextLayouter::layout("Geschwindigkeit der Lokomotive", style, 120, 0);
     ASSERT_EQ(word.lines.size(), 3u);
@@ -213,7 +218,7 @@ TEST(Text, WhatALabelMayAskIsClampedAndAbsurdSizesDoNotLoad) {
         EXPECT_LE(layout.pixelSize, TextLimits::maxPixelSize);
         const Image img = TextLayouter::draw(layout, style, int(std::min(w.boxWidth, 1e9f)), int(std::min(w.boxHeight, 1e9f)), w.pad);
         EXPECT_LE(img.width, TextLimits::maxBox + 2 * TextLimits::maxPad);
-        EXPECT_LE(img.height, TextLimits::maxBox + 2 * TextLimits::maxPad);
+        EXPECT_LE(long(img.width - 2 * TextLimits::maxPad) * long(img.height - 2 * TextLimits::maxPad), TextLimits::maxArea);
     }
 
     // Scene data asking for such sizes does not load, and the line says where and what.
