@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chuchu {
 
@@ -37,6 +38,24 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 bool isKana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
 
 // Characters between which a line may break with no space (CJK writing).
@@ -45,10 +64,19 @@ bool isCjk(char32_t c) {
            (c >= 0x3000 && c <= 0x303F);
 }
 
-// Closing punctuation never starts a line.
-bool closesCjk(char32_t c) {
-    static const std::u32string closers = U"、。，．！？）」』】〕〉》・ー：；!?),.:;";
-    return closers.find(c) != std::u32string::npos;
+// Never first on a line (kinsoku): closing punctuation, the small kana, the
+// prolonged-sound and iteration marks.
+bool noLineStart(char32_t c) {
+    static const std::u32string chars =
+        U"、。，．！？）」』】〕〉》〙〗・ー〜～：；!?),.:;"
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々ゝゞヽヾ";
+    return chars.find(c) != std::u32string::npos || (c >= 0x31F0 && c <= 0x31FF);
+}
+
+// Never last on a line: opening brackets and quotes.
+bool noLineEnd(char32_t c) {
+    static const std::u32string chars = U"（「『【〔〈《〘〖([“‘";
+    return chars.find(c) != std::u32string::npos;
 }
 
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
@@ -84,6 +112,115 @@ void shapeRun(std::vector<Cell>& cells, std::size_t from, std::size_t to, const 
     hb_font_destroy(font);
 }
 
+// Where a paragraph may break: before cell k (0 < k < size). After a space, or
+// between CJK characters unless kinsoku forbids it or the break would leave a
+// single character alone on its side of the line.
+std::vector<bool> breakOpportunities(const std::vector<Cell>& cells) {
+    const std::size_t n = cells.size();
+    std::vector<bool> can(n, false);
+    for (std::size_t k = 1; k < n; ++k) {
+        const char32_t before = cells[k - 1].c, after = cells[k].c;
+        if (isSpace(before) && !isSpace(after)) {
+            can[k] = true;
+            continue;
+        }
+        if (isSpace(after) || !(isCjk(before) || isCjk(after)) || noLineStart(after) || noLineEnd(before)) continue;
+        // The characters on each side up to a space or the paragraph's end; the
+        // punctuation that clings to them does not count.
+        int right = 0, left = 0;
+        for (std::size_t j = k; j < n && !isSpace(cells[j].c) && right < 2; ++j)
+            if (!noLineStart(cells[j].c)) ++right;
+        for (std::size_t j = k; j > 0 && !isSpace(cells[j - 1].c) && left < 2; --j)
+            if (!noLineEnd(cells[j - 1].c)) ++left;
+        can[k] = right >= 2 && left >= 2;
+    }
+    return can;
+}
+
+// Greedy wrapping within `width` (<= 0: none): the cell each line starts at. A
+// word wider than the width keeps its line alone rather than being cut.
+std::vector<std::size_t> greedyLines(const std::vector<Cell>& cells, const std::vector<bool>& can, float width) {
+    std::vector<std::size_t> starts{0};
+    if (!(width > 0)) return starts;
+    std::size_t lineStart = 0, lastBreak = 0;
+    float w = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k > lineStart && can[k]) lastBreak = k;
+        w += cells[k].advance;
+        if (w > width && !isSpace(cells[k].c) && lastBreak > lineStart) {
+            lineStart = lastBreak;
+            starts.push_back(lineStart);
+            w = 0;
+            for (std::size_t j = lineStart; j <= k; ++j) w += cells[j].advance;
+        }
+    }
+    return starts;
+}
+
+bool isHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+
+// The width of cells [a, b) without the spaces at either end; `pen[k]` is the
+// advance of the cells before k.
+float lineWidth(const std::vector<Cell>& cells, const std::vector<float>& pen, std::size_t a, std::size_t b) {
+    while (a < b && isSpace(cells[a].c)) ++a;
+    while (b > a && isSpace(cells[b - 1].c)) --b;
+    return pen[b] - pen[a];
+}
+
+// A break before cell k inside a run of CJK characters: free where Japanese
+// phrases meet (after kana or punctuation, before a kanji, katakana or digit),
+// otherwise it splits a word and costs as much as a line a few characters uneven.
+bool splitsAWord(const std::vector<Cell>& cells, std::size_t k) {
+    const char32_t before = cells[k - 1].c, after = cells[k].c;
+    if (isSpace(before)) return false;
+    if (isCjk(before) && noLineStart(before) && !isKana(before)) return false;
+    return !(isHiragana(before) && !isHiragana(after));
+}
+
+// As few lines as greedy wrapping needs, but of even length (the least sum of
+// squared room left on each line), breaking words of CJK text only when phrases
+// would leave lines much more uneven.
+std::vector<std::size_t> balancedLines(const std::vector<Cell>& cells, const std::vector<bool>& can, float width) {
+    std::vector<std::size_t> greedy = greedyLines(cells, can, width);
+    const std::size_t lines = greedy.size();
+    if (lines < 2) return greedy;
+    std::vector<std::size_t> at{0};
+    for (std::size_t k = 1; k < cells.size(); ++k)
+        if (can[k]) at.push_back(k);
+    at.push_back(cells.size());
+    const std::size_t m = at.size();
+    std::vector<float> pen(cells.size() + 1, 0.0f);
+    for (std::size_t k = 0; k < cells.size(); ++k) pen[k + 1] = pen[k] + cells[k].advance;
+    const float splitCost = 0.04f * width * width;
+    constexpr float none = std::numeric_limits<float>::infinity();
+    // cost[l][j]: the cheapest l lines that end just before cell at[j]; from[l][j]: where the last began.
+    std::vector<std::vector<float>> cost(lines + 1, std::vector<float>(m, none));
+    std::vector<std::vector<std::size_t>> from(lines + 1, std::vector<std::size_t>(m, 0));
+    cost[0][0] = 0;
+    for (std::size_t l = 1; l <= lines; ++l)
+        for (std::size_t j = 1; j < m; ++j)
+            for (std::size_t i = j; i-- > 0;) {
+                if (cost[l - 1][i] == none) continue;
+                const float w = lineWidth(cells, pen, at[i], at[j]);
+                // A word wider than the box may stand alone on its line.
+                if (w > width + 0.01f && j != i + 1) break;
+                const float room = std::max(0.0f, width - w);
+                float c = cost[l - 1][i] + room * room;
+                if (j + 1 < m && splitsAWord(cells, at[j])) c += splitCost;
+                if (c < cost[l][j]) {
+                    cost[l][j] = c;
+                    from[l][j] = i;
+                }
+            }
+    if (cost[lines][m - 1] == none) return greedy;
+    std::vector<std::size_t> starts(lines);
+    for (std::size_t l = lines, j = m - 1; l > 0; --l) {
+        j = from[l][j];
+        starts[l - 1] = at[j];
+    }
+    return starts;
+}
+
 TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float size, float boxWidth) {
     TextLayout out;
     out.pixelSize = size;
@@ -97,6 +234,7 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
     const unsigned px = unsigned(std::max(1.0f, std::round(size)));
     FT_Set_Pixel_Sizes(primary, 0, px);
     out.ascent = primary->size->metrics.ascender / 64.0f;
+    out.descent = -primary->size->metrics.descender / 64.0f;
     out.lineHeight = std::max(primary->size->metrics.height / 64.0f, size * 1.2f);
 
     const HanStyle han = std::any_of(text.begin(), text.end(), isKana) ? HanStyle::japanese : style.han;
@@ -127,27 +265,10 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
             shapeRun(cells, i, j, text, start);
             i = j;
         }
-        // Greedy wrapping: break after a space, or between CJK characters.
-        std::size_t lineStart = 0;
-        while (true) {
-            std::size_t lineEnd = cells.size();
-            if (boxWidth > 0) {
-                float w = 0;
-                std::size_t lastBreak = 0;  // a break before cell k
-                for (std::size_t k = lineStart; k < cells.size(); ++k) {
-                    if (k > lineStart) {
-                        const bool afterSpace = isSpace(cells[k - 1].c) && !isSpace(cells[k].c);
-                        const bool cjk = (isCjk(cells[k - 1].c) || isCjk(cells[k].c)) && !closesCjk(cells[k].c) &&
-                                         !isSpace(cells[k].c);
-                        if (afterSpace || cjk) lastBreak = k;
-                    }
-                    w += cells[k].advance;
-                    if (w > boxWidth && !isSpace(cells[k].c) && k > lineStart) {
-                        lineEnd = lastBreak > lineStart ? lastBreak : k;
-                        break;
-                    }
-                }
-            }
+        const std::vector<std::size_t> starts = balancedLines(cells, breakOpportunities(cells), boxWidth);
+        for (std::size_t li = 0; li < starts.size(); ++li) {
+            const std::size_t lineStart = starts[li];
+            const std::size_t lineEnd = li + 1 < starts.size() ? starts[li + 1] : cells.size();
             TextLine line;
             // The spaces at either end of a line take no room in its alignment.
             std::size_t a = lineStart, b = lineEnd;
@@ -160,16 +281,32 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
                     line.glyphs.push_back(g);
                 }
                 pen += cells[k].advance;
+                appendUtf8(line.text, cells[k].c);
             }
             line.width = pen;
             out.lines.push_back(std::move(line));
-            if (lineEnd >= cells.size()) break;
-            lineStart = lineEnd;
         }
         if (end >= text.size()) break;
         start = end + 1;
     }
     return out;
+}
+
+// out[i] = the largest of in[i - r .. i + r] over n values `stride` apart, in time
+// linear in n whatever the radius (a window of candidates kept in falling order).
+void slidingMax(const float* in, float* out, int n, int stride, int r) {
+    std::vector<int> window(std::size_t(n) + 1);
+    std::size_t head = 0, tail = 0;
+    int next = 0;
+    for (int i = 0; i < n; ++i) {
+        for (; next < n && next <= i + r; ++next) {
+            const float v = in[std::size_t(next) * std::size_t(stride)];
+            while (tail > head && in[std::size_t(window[tail - 1]) * std::size_t(stride)] <= v) --tail;
+            window[tail++] = next;
+        }
+        while (window[head] < i - r) ++head;
+        out[std::size_t(i) * std::size_t(stride)] = in[std::size_t(window[head]) * std::size_t(stride)];
+    }
 }
 
 }  // namespace
@@ -180,9 +317,32 @@ float TextLayout::width() const {
     return w;
 }
 
+float TextLimits::clampPixelSize(float px) {
+    return px > 1 ? std::min(px, maxPixelSize) : 1.0f;  // NaN too becomes 1
+}
+
+int TextLimits::outlineRadius(const TextStyle& style, float pixelSize) {
+    const float wanted = style.outlinePixels >= 0 ? style.outlinePixels : std::max(1.0f, pixelSize / 14.0f);
+    return wanted > 0 ? int(std::ceil(std::min(wanted, float(maxOutline)))) : 0;
+}
+
+float TextLimits::clampBox(float pixels) { return pixels > 0 ? std::min(pixels, float(maxBox)) : 0.0f; }
+
+void TextLimits::clampBox(int& width, int& height) {
+    width = std::clamp(width, 1, maxBox);
+    height = std::clamp(height, 1, maxBox);
+    const double area = double(width) * double(height);
+    if (area <= double(maxArea)) return;
+    const double k = std::sqrt(double(maxArea) / area);
+    width = std::max(1, int(width * k));
+    height = std::max(1, int(height * k));
+}
+
 TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight) {
     const std::u32string text = decodeUtf8(utf8);
-    float size = std::max(1.0f, style.pixelSize);
+    boxWidth = TextLimits::clampBox(boxWidth);
+    boxHeight = TextLimits::clampBox(boxHeight);
+    float size = TextLimits::clampPixelSize(style.pixelSize);
     TextLayout best = layoutAt(text, style, size, boxWidth);
     if (!style.shrinkToFit || boxHeight <= 0) return best;
     // Shrink in steps until every line fits the box, down to a third of the size.
@@ -196,11 +356,12 @@ TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style,
 }
 
 Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad) {
-    pad = std::max(pad, 0);
-    Image image(std::max(boxWidth, 1) + 2 * pad, std::max(boxHeight, 1) + 2 * pad);
+    pad = std::clamp(pad, 0, TextLimits::maxPad);
+    TextLimits::clampBox(boxWidth, boxHeight);
+    Image image(boxWidth + 2 * pad, boxHeight + 2 * pad);
     if (layout.lines.empty() || layout.lineHeight <= 0) return image;
     const int w = image.width, h = image.height;
-    const float bw = float(std::max(boxWidth, 1)), bh = float(std::max(boxHeight, 1));
+    const float bw = float(boxWidth), bh = float(boxHeight);
     std::vector<float> ink(std::size_t(w) * std::size_t(h), 0.0f);
     const unsigned px = unsigned(std::max(1.0f, std::round(layout.pixelSize)));
 
@@ -208,8 +369,9 @@ Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int b
     const float total = layout.height();
     if (style.verticalAlign == "middle") top += (bh - total) / 2;
     else if (style.verticalAlign == "bottom") top += bh - total;
-    // Half the line gap above the first line, so that one line sits in the middle.
-    const float gap = (layout.lineHeight - layout.pixelSize * 1.17f) / 2;
+    // Half the line gap above each line, so that the face's whole height (accents
+    // and descenders) sits in the middle of the line.
+    const float gap = (layout.lineHeight - layout.ascent - layout.descent) / 2;
     for (std::size_t li = 0; li < layout.lines.size(); ++li) {
         const TextLine& line = layout.lines[li];
         float x0 = float(pad);
@@ -236,33 +398,15 @@ Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int b
         }
     }
 
-    // The outline: the ink grown by a disc, drawn under the letters.
-    const float radius = style.outlinePixels >= 0 ? style.outlinePixels : std::max(1.0f, layout.pixelSize / 14.0f);
+    // The outline: the ink grown by a square of the outline's radius, drawn under the letters.
+    const int radius = TextLimits::outlineRadius(style, layout.pixelSize);
     std::vector<float> halo;
     const bool outlined = style.outline.a > 0 && radius > 0;
     if (outlined) {
-        const int r = int(std::ceil(radius));
-        // Separable max is a square; a disc reads rounder, so do rows then a disc test on columns.
         std::vector<float> rows(ink.size(), 0.0f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float m = 0;
-                for (int d = -r; d <= r; ++d) {
-                    const int xx = x + d;
-                    if (xx >= 0 && xx < w) m = std::max(m, ink[std::size_t(y) * std::size_t(w) + std::size_t(xx)]);
-                }
-                rows[std::size_t(y) * std::size_t(w) + std::size_t(x)] = m;
-            }
+        for (int y = 0; y < h; ++y) slidingMax(&ink[std::size_t(y) * std::size_t(w)], &rows[std::size_t(y) * std::size_t(w)], w, 1, radius);
         halo.assign(ink.size(), 0.0f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float m = 0;
-                for (int d = -r; d <= r; ++d) {
-                    const int yy = y + d;
-                    if (yy >= 0 && yy < h) m = std::max(m, rows[std::size_t(yy) * std::size_t(w) + std::size_t(x)]);
-                }
-                halo[std::size_t(y) * std::size_t(w) + std::size_t(x)] = m;
-            }
+        for (int x = 0; x < w; ++x) slidingMax(&rows[std::size_t(x)], &halo[std::size_t(x)], h, w, radius);
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -3,7 +3,7 @@
 #include "platform/app/App.h"
 #include "platform/render/Image.h"
 #include "platform/render/SvgPictures.h"
-#include "platform/render/TextLayout.h"
+#include "platform/render/TextLabel.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
@@ -18,8 +18,7 @@ namespace chuchu {
 
 struct TextRequest {
     const UiText* text;
-    int width, height, pad;
-    float pixelSize;
+    TextLabel label;
 };
 
 namespace {
@@ -117,18 +116,9 @@ UiRenderer::Texture& UiRenderer::textTexture(const std::string& key, const TextR
     Texture& t = it->second;
     t.lastUsed = frame_;
     if (!added) return t;
-    TextStyle style;
-    style.pixelSize = r.pixelSize;
-    style.bold = r.text->bold;
-    style.align = r.text->align;
-    style.verticalAlign = r.text->verticalAlign;
-    style.color = r.text->color;
-    style.outline = r.text->outline;
-    style.shrinkToFit = r.text->shrinkToFit;
-    style.han = FontChain::hanStyleForLanguage(App::systemLanguage());
-    const TextLayout layout = TextLayouter::layout(r.text->text, style, float(r.width), float(r.height));
+    const TextLayout layout = r.label.layout(r.text->text);
     // Drawn with room for the outline on every side of the label's box.
-    const Image img = TextLayouter::draw(layout, style, r.width, r.height, r.pad);
+    const Image img = TextLayouter::draw(layout, r.label.style, r.label.width, r.label.height, r.label.pad);
     t.id = makeTexture(img);
     t.width = img.width;
     t.height = img.height;
@@ -226,14 +216,13 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
         }
         if (const auto* text = o.componentOrNull<UiText>()) {
             if (text->text.empty() || text->fontSize <= 0) continue;
-            const int pw = std::clamp(int(std::lround(std::abs(n.local.width) * ps.x)), 1, 4096);
-            const int ph = std::clamp(int(std::lround(std::abs(n.local.height) * ps.y)), 1, 4096);
-            const float pixelSize = text->fontSize * ps.y;
-            const int pad = int(std::ceil(pixelSize / 14.0f)) + 2;
-            const std::string key = text->text + "|" + std::to_string(pw) + "x" + std::to_string(ph) + "|" +
-                                    std::to_string(int(pixelSize * 4)) + "|" + colorKey(text->color) + colorKey(text->outline) +
-                                    text->align + text->verticalAlign + (text->bold ? "b" : "") + (text->shrinkToFit ? "s" : "");
-            Texture& t = textTexture(key, TextRequest{text, pw, ph, pad, pixelSize});
+            const TextLabel label = TextLabel::of(*text, n, FontChain::hanStyleForLanguage(App::systemLanguage()));
+            const std::string key = text->text + "|" + std::to_string(label.width) + "x" + std::to_string(label.height) +
+                                    "|" + std::to_string(int(label.style.pixelSize * 4)) + "|" + colorKey(text->color) +
+                                    colorKey(text->outline) + text->align + text->verticalAlign +
+                                    (text->bold ? "b" : "") + (text->shrinkToFit ? "s" : "");
+            Texture& t = textTexture(key, TextRequest{text, label});
+            const int pad = label.pad;
             const float padX = float(pad) / std::max(ps.x, 1e-6f), padY = float(pad) / std::max(ps.y, 1e-6f);
             const Rect r{n.local.x - padX, n.local.y - padY, n.local.width + 2 * padX, n.local.height + 2 * padY};
             quad(n, r, shrink, t.id, Color{1, 1, 1, 1});

@@ -10,8 +10,21 @@ namespace chuchu {
 
 namespace {
 const bool registered = registerComponent<Canvas>("Canvas", [](FieldTable<Canvas>& f) {
-    f.add("referenceResolution", &Canvas::referenceResolution);
-    f.add("match", &Canvas::match);
+    // Every size under the canvas is scaled by screen / reference: a tiny reference
+    // would ask for letters thousands of pixels high.
+    f.addCustom("referenceResolution", [](Canvas& c, const nlohmann::json& j) {
+        const Vec2 v = field_read::vec2(j);
+        const auto within = [](float x) { return x >= Canvas::minReference && x <= Canvas::maxReference; };
+        if (!within(v.x) || !within(v.y))
+            throw DataError("expected a width and a height from " + std::to_string(int(Canvas::minReference)) +
+                            " to " + std::to_string(int(Canvas::maxReference)) + " canvas units");
+        c.referenceResolution = v;
+    });
+    f.addCustom("match", [](Canvas& c, const nlohmann::json& j) {
+        const float m = field_read::number(j);
+        if (!(m >= 0 && m <= 1)) throw DataError("expected a number from 0 (match width) to 1 (match height)");
+        c.match = m;
+    });
 });
 }  // namespace
 

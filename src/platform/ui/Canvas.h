@@ -13,7 +13,9 @@ struct Rect {
 
 class Canvas : public Component {
 public:
-    // Data field "referenceResolution" [w, h]; "match" 0 = match width, 1 = match height.
+    // Data field "referenceResolution" [w, h], each from minReference to maxReference;
+    // "match" 0 = match width, 1 = match height (a scene asking for other values fails to load).
+    static constexpr float minReference = 160, maxReference = 16384;
     Vec2 referenceResolution{1280, 720};
     float match = 0.5f;
 

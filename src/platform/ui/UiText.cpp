@@ -18,7 +18,12 @@ void readChoice(std::string& out, const nlohmann::json& j, std::initializer_list
 
 const bool registered = registerComponent<UiText>("UiText", [](FieldTable<UiText>& f) {
     f.add("text", &UiText::text);
-    f.add("fontSize", &UiText::fontSize);
+    f.addCustom("fontSize", [](UiText& t, const nlohmann::json& j) {
+        const float size = field_read::number(j);
+        if (!(size >= 0 && size <= UiText::maxFontSize))
+            throw DataError("expected a size from 0 to " + std::to_string(int(UiText::maxFontSize)) + " canvas units");
+        t.fontSize = size;
+    });
     f.add("color", &UiText::color);
     f.add("outline", &UiText::outline);
     f.addCustom("align", [](UiText& t, const nlohmann::json& j) {

@@ -12,8 +12,9 @@ namespace chuchu {
 
 class UiText : public Component {
 public:
-    // Data fields: "text", "fontSize" (canvas units), "color", "outline" colour,
-    // "align" ("left", "center", "right"), "bold".
+    // Data fields: "text", "fontSize" (canvas units, 0 to maxFontSize; 0 draws nothing),
+    // "color", "outline" colour, "align" ("left", "center", "right"), "bold".
+    static constexpr float maxFontSize = 400;
     std::string text;
     float fontSize = 32;
     Color color{1, 1, 1, 1};

@@ -1,12 +1,18 @@
 // Every language the game speaks renders without a missing character, wraps and
-// breaks lines where it should.
+// breaks lines where it should, and no label can ask for more than the limits.
 #include "platform/render/Image.h"
+#include "platform/render/TextLabel.h"
 #include "platform/render/TextLayout.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/UiText.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 using namespace chuchu;
 
@@ -134,4 +140,106 @@ TEST(Text, TooLongForItsBoxShrinksAndMissingCharactersAreCounted) {
     EXPECT_LE(fitted.height(), 120.5f);
     // Linear B and a broken UTF-8 byte: no font has them, and the count says so.
     EXPECT_EQ(TextLayouter::layout("a\xF0\x90\x80\x80 b \xFF", style, 0, 0).missingGlyphs, 2);
+}
+
+TEST(Text, BreaksIntoEvenLinesAndKeepsKinsoku) {
+    TextStyle style;
+    style.pixelSize = 30;
+    style.shrinkToFit = false;
+    struct Case {
+        const char* text;
+        float width;
+        std::size_t lines;
+        std::vector<const char*> notFirst;  // what no line may start with
+    };
+    // Greedy filling would leave "す", "ね" or "locomotive" alone on the last line.
+    const std::vector<Case> cases = {
+        {"これらの矢印を使用して機関車の速度を制御します", 11 * 30 + 10, 3, {"す"}},
+        {"ちょっとまってね", 7 * 30 + 10, 2, {"ね", "ょ"}},
+        {"きっぷをかってください。", 11 * 30 + 10, 2, {"。", "っ"}},
+        {"Use these arrows to control the speed of the locomotive", 760, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextLayout layout = TextLayouter::layout(c.text, style, c.width, 0);
+        ASSERT_EQ(layout.lines.size(), c.lines);
+        float shortest = layout.lines[0].width, longest = shortest;
+        for (const TextLine& l : layout.lines) {
+            shortest = std::min(shortest, l.width);
+            longest = std::max(longest, l.width);
+        }
+        EXPECT_GT(shortest, 0.65f * longest) << layout.lines.front().text << " / " << layout.lines.back().text;
+        for (const TextLine& l : layout.lines)
+            for (const char* bad : c.notFirst) EXPECT_NE(l.text.rfind(bad, 0), 0u) << l.text;
+    }
+    // Japanese breaks where phrases meet rather than inside a word, when that keeps
+    // the lines about even: after "して", not inside "機関車".
+    const TextLayout phrases = TextLayouter::layout("これらの矢印を使用して機関車の速度を制御します", style, 12 * 30 + 10, 0);
+    ASSERT_EQ(phrases.lines.size(), 2u);
+    EXPECT_EQ(phrases.lines[0].text, "これらの矢印を使用して");
+    // A word wider than the box keeps its line whole instead of being cut.
+    const TextLayout word = TextLayouter::layout("Geschwindigkeit der Lokomotive", style, 120, 0);
+    ASSERT_EQ(word.lines.size(), 3u);
+    EXPECT_EQ(word.lines[0].text, "Geschwindigkeit");
+    // An opening bracket stays with what it opens.
+    const TextLayout bracket = TextLayouter::layout("ボタン「すすむ」をおす", style, 3 * 30 + 10, 0);
+    ASSERT_GE(bracket.lines.size(), 2u);
+    for (const TextLine& l : bracket.lines)
+        EXPECT_FALSE(l.text.size() >= 3 && l.text.compare(l.text.size() - 3, 3, "「") == 0) << l.text;
+}
+
+TEST(Text, WhatALabelMayAskIsClampedAndAbsurdSizesDoNotLoad) {
+    // A canvas of reference [1, 1] on a 1280 x 720 screen scales by 1280: a 400-unit
+    // font would ask for letters of half a million pixels and an outline as wide.
+    UiText text;
+    text.text = "Level 7";
+    text.fontSize = 400;
+    UiNode node;
+    node.local = Rect{-330, -35, 660, 70};
+    node.toScreen.m = glm::mat2(Vec2(1280, 0), Vec2(0, -1280));
+    const TextLabel label = TextLabel::of(text, node, HanStyle::simplified);
+    EXPECT_LE(label.style.pixelSize, TextLimits::maxPixelSize);
+    EXPECT_LE(label.width, TextLimits::maxBox);
+    EXPECT_LE(label.pad, TextLimits::maxPad);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Worst {
+        float pixelSize, outlinePixels, boxWidth, boxHeight;
+        int pad;
+    };
+    for (const Worst& w : std::vector<Worst>{{1e9f, 1e9f, 1e9f, 1e9f, std::numeric_limits<int>::max()},
+                                             {nan, nan, nan, nan, -5},
+                                             {inf, inf, -inf, inf, 0},
+                                             {-3, -1, 0, 0, 1 << 30}}) {
+        TextStyle style;
+        style.pixelSize = w.pixelSize;
+        style.outlinePixels = w.outlinePixels;
+        const TextLayout layout = TextLayouter::layout("Dukung kami \n Berikan kami 5 bintang", style, w.boxWidth, w.boxHeight);
+        EXPECT_LE(layout.pixelSize, TextLimits::maxPixelSize);
+        const Image img = TextLayouter::draw(layout, style, int(std::min(w.boxWidth, 1e9f)), int(std::min(w.boxHeight, 1e9f)), w.pad);
+        EXPECT_LE(img.width, TextLimits::maxBox + 2 * TextLimits::maxPad);
+        EXPECT_LE(long(img.width - 2 * TextLimits::maxPad) * long(img.height - 2 * TextLimits::maxPad), TextLimits::maxArea);
+    }
+
+    // Scene data asking for such sizes does not load, and the line says where and what.
+    struct Bad {
+        const char* component;
+        const char* key;
+    };
+    for (const Bad& b : std::vector<Bad>{{R"({"type": "Canvas", "referenceResolution": [1, 1]})", "Canvas.referenceResolution"},
+                                         {R"({"type": "Canvas", "referenceResolution": [1280, 1e9]})", "Canvas.referenceResolution"},
+                                         {R"({"type": "Canvas", "match": -2})", "Canvas.match"},
+                                         {R"({"type": "UiText", "fontSize": 1e7})", "UiText.fontSize"},
+                                         {R"({"type": "UiText", "fontSize": -20})", "UiText.fontSize"}}) {
+        const std::string scene = std::string(R"({"objects": [{"name": "CANVAS", "components": [)") + b.component + "]}]}";
+        try {
+            SceneLoader::loadText(scene, "tiny.json", "tiny");
+            ADD_FAILURE() << b.component << " loaded";
+        } catch (const DataError& e) {
+            const std::string line = e.what();
+            EXPECT_NE(line.find("tiny.json"), std::string::npos) << line;
+            EXPECT_NE(line.find(b.key), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
 }

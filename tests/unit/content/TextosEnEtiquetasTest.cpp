@@ -1,0 +1,178 @@
+// Every catalogue text of every language, laid out in the label of the shipped
+// scene that shows it, the way the renderer draws it on a 1280 x 720 screen: no
+// missing character, no letter outside the label, not shrunk to a fraction of its
+// size, the label inside its panel, and Japanese lines broken where kinsoku allows.
+
+#include "platform/render/FontChain.h"
+#include "platform/render/Image.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiScreen.h"
+#include "platform/ui/UiText.h"
+#include "state/d.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace chuchu;
+
+namespace {
+
+struct Idioma {
+    const char* nombre;  // the system language that selects it
+    void (d::*carga)();
+};
+
+const std::vector<Idioma> kIdiomas = {
+    {"English", &d::leeDatosEnglish},        {"Spanish", &d::leeDatosSpanish},
+    {"Russian", &d::leeDatosRuso},           {"French", &d::leeDatosFrances},
+    {"Portuguese", &d::leeDatosPortugues},   {"German", &d::leeDatosAleman},
+    {"Japanese", &d::leeDatosJapones},       {"ChineseSimplified", &d::leeDatosChinoSimplificado},
+    {"ChineseTraditional", &d::leeDatosChinoTradicional}, {"Italian", &d::leeDatosItaliano},
+    {"Indonesian", &d::leeDatosIndonesio},
+};
+
+// A message slot, with what the game adds after it ("Level" + " 7").
+struct Texto {
+    Texto(int n, std::string detras = "") : slot(n), cola(std::move(detras)) {}
+    // A text that is no catalogue's.
+    explicit Texto(std::string texto) : fijo(std::move(texto)) {}
+    int slot = 0;
+    std::string cola;
+    std::string fijo;
+    std::string valor() const { return slot ? *d::textoOrNull(slot) + cola : fijo; }
+};
+
+struct Etiqueta {
+    const char* escena;
+    const char* nombre;
+    std::vector<Texto> textos;
+};
+
+std::vector<Etiqueta> etiquetas() {
+    const std::vector<Texto> titulo = {{1}, {13, " 7"}, {14}, {4}};
+    const std::vector<Texto> segunda = {{3}, {15}};
+    const std::vector<Texto> tarea = {{5}, {8}, {9}, {12}, {16}, {17}, {18}, {19}};
+    std::vector<Etiqueta> out = {
+        {"menu", "mensajeCarga", {{2}}},
+        {"escena01", "txtAyuda", {{6}, {7}, {10}, {11}}},
+        {"escena01", "textEnganches", {Texto("L-1-2")}},
+        {"escena02", "textEnganches", {Texto("3-2-1-L")}},
+        {"escena02", "textTime", {Texto("160"), Texto("-1")}},
+        {"zrate", "GUImensaje1a", {{20}}},
+        {"zrate", "GUImensaje1b", {{21}}},
+        {"zrate", "GUImensaje2a", {{22}}},
+        {"zrate", "GUImensaje2b", {{23}}},
+    };
+    for (const char* escena : {"escena01", "escena02"}) {
+        out.push_back({escena, "mensaje1I", titulo});
+        out.push_back({escena, "mensaje2I", segunda});
+        out.push_back({escena, "mensaje3I", tarea});
+    }
+    return out;
+}
+
+// Kinsoku: what never starts a line, what never ends one.
+bool empiezaMal(const std::u32string& s) {
+    static const std::u32string nunca = U"、。，．！？）」』ーっゃゅょァィゥェォッャュョぁぃぅぇぉ";
+    return !s.empty() && nunca.find(s.front()) != std::u32string::npos;
+}
+bool terminaMal(const std::u32string& s) {
+    static const std::u32string nunca = U"（「『";
+    return !s.empty() && nunca.find(s.back()) != std::u32string::npos;
+}
+
+std::u32string u32(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < n && i + std::size_t(k) < s.size(); ++k) cp = (cp << 6) | (s[i + std::size_t(k)] & 0x3F);
+        out.push_back(cp);
+        i += std::size_t(n);
+    }
+    return out;
+}
+
+bool esCjk(char32_t c) { return c >= 0x3000 && c <= 0x9FFF; }
+
+// Letters (not their outline) drawn outside the label's box, in the room kept for the outline.
+int tintaFuera(const Image& img, int pad) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const bool dentro = x >= pad && x < img.width - pad && y >= pad && y < img.height - pad;
+            if (!dentro && img.pixel(x, y)[3] > 8) ++n;
+        }
+    return n;
+}
+
+bool dentroDe(const PixelRect& a, const PixelRect& b) {
+    return a.x0 >= b.x0 - 0.5f && a.y0 >= b.y0 - 0.5f && a.x1 <= b.x1 + 0.5f && a.y1 <= b.y1 + 0.5f;
+}
+
+}  // namespace
+
+TEST(TextosEnEtiquetas, EveryCatalogueTextFitsItsLabelInEveryLanguage) {
+    UiScreen::setSize(Vec2(1280, 720));
+    std::map<std::string, std::unique_ptr<Scene>> escenas;
+    d catalogo;
+    for (const Idioma& idioma : kIdiomas) {
+        (catalogo.*idioma.carga)();
+        const HanStyle han = FontChain::hanStyleForLanguage(idioma.nombre);
+        for (const Etiqueta& e : etiquetas()) {
+            std::unique_ptr<Scene>& escena = escenas[e.escena];
+            if (!escena) escena = SceneLoader::load(e.escena);
+            GameObject& o = escena->find(e.nombre);
+            // Labels the game shows later (the help bubble) are laid out as if shown.
+            for (GameObject* p = &o; p; p = p->parent()) p->setActive(true);
+            const std::vector<UiNode> nodos = UiLayout::build(*escena);
+            const UiNode* nodo = UiLayout::findOrNull(nodos, &o);
+            ASSERT_TRUE(nodo) << e.escena << "/" << e.nombre;
+            const UiNode* panel = UiLayout::findOrNull(nodos, o.parent());
+            const UiText& ui = o.component<UiText>();
+            TextLabel label = TextLabel::of(ui, *nodo, han);
+            // The letters alone: whatever of them falls outside the box is an overflow.
+            label.style.outline.a = 0;
+            const bool primera = &idioma == &kIdiomas.front();
+            if (primera && panel && o.parent()->componentOrNull<UiImage>()) {
+                EXPECT_TRUE(dentroDe(nodo->screenBounds(), panel->screenBounds()))
+                    << e.escena << "/" << e.nombre << " reaches out of its panel";
+            }
+            // Nor may it run into a picture beside it, unless that picture lies wholly behind it.
+            for (const UiNode& otro : nodos) {
+                const auto* imagen = otro.object->componentOrNull<UiImage>();
+                if (!primera || otro.object == &o || otro.object->parent() != o.parent() || !otro.drawn || !imagen ||
+                    imagen->color.a <= 0 || dentroDe(nodo->screenBounds(), otro.screenBounds()))
+                    continue;
+                EXPECT_TRUE(otro.screenBounds().intersect(nodo->screenBounds()).empty())
+                    << e.escena << "/" << e.nombre << " runs into " << otro.object->name();
+            }
+            for (const Texto& t : e.textos) {
+                const std::string texto = t.valor();
+                const std::string donde = std::string(idioma.nombre) + " " + e.escena + "/" + e.nombre + ": \"" + texto + "\"";
+                const TextLayout layout = label.layout(texto);
+                EXPECT_EQ(layout.missingGlyphs, 0) << donde;
+                EXPECT_LE(layout.width(), float(label.width) + 0.5f) << donde;
+                EXPECT_LE(layout.height(), float(label.height) + 0.5f) << donde;
+                EXPECT_GE(layout.pixelSize, label.style.pixelSize * 0.5f) << donde << " shrunk too far";
+                const Image img = TextLayouter::draw(layout, label.style, label.width, label.height, label.pad);
+                EXPECT_EQ(tintaFuera(img, label.pad), 0) << donde << " draws outside its label";
+                if (layout.lines.size() < 2) continue;
+                for (const TextLine& l : layout.lines) {
+                    const std::u32string s = u32(l.text);
+                    EXPECT_FALSE(empiezaMal(s)) << donde << " line \"" << l.text << "\"";
+                    EXPECT_FALSE(terminaMal(s)) << donde << " line \"" << l.text << "\"";
+                    EXPECT_FALSE(s.size() == 1 && esCjk(s[0])) << donde << " leaves \"" << l.text << "\" alone";
+                }
+            }
+        }
+    }
+}
