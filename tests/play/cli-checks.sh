@@ -15,7 +15,10 @@ failures=0
 check() {
   local name="$1" want="$2" text="$3"
   shift 4
-  "$chuchu" "$@" >"$work/out" 2>"$work/err"
+  # A fixed seed unless the check gives one: the game alone seeds afresh in every run.
+  local seed=(--seed 1) arg
+  for arg in "$@"; do [ "$arg" = "--seed" ] && seed=(); done
+  "$chuchu" "${seed[@]}" "$@" >"$work/out" 2>"$work/err"
   local got=$?
   if [ "$got" -ne "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err" "$work/out"; }; then
     echo "FAIL $name: status $got (expected $want), output:" >&2
