@@ -171,9 +171,9 @@ PuertaPadres& PuertaPadres::construye(chuchu::GameObject& junto) {
     agrega<chuchu::UiImage>(tarjeta, "UiImage").color = kTarjeta;
     texto(elemento(tarjeta, "GUIpuertaPregunta", {-50, 195}, {820, 120}), 40, kTinta);
     // The digits typed so far, "4 _" after a 4, where the grown-up sees them.
-    chuchu::GameObject& tecleado = elemento(tarjeta, "GUIpuertaTecleado", {0, 85}, {260, 90});
+    chuchu::GameObject& tecleado = elemento(tarjeta, "GUIpuertaTecleado", {0, 82}, {260, 110});
     agrega<chuchu::UiImage>(tecleado, "UiImage").color = chuchu::Color{1, 1, 1, 1};
-    texto(tecleado, 64, kTinta);
+    texto(tecleado, 56, kTinta);
 
     // Two rows of five keys, 1 to 5 and 6 to 9 then 0, as big as a child's fingertip.
     const std::string ruta = puerta.path() + "/PuertaPadres.";
