@@ -310,6 +310,15 @@ bool Preferences::isValidKey(std::string_view key) {
     return true;
 }
 
+namespace {
+// A bad key gets one log line.
+bool refused(std::string_view key) {
+    if (Preferences::isValidKey(key)) return false;
+    Log::dataError("preferences: key \"" + std::string(key) + "\": not a key (1 to 40 of A-Z a-z 0-9 _)");
+    return true;
+}
+}  // namespace
+
 int Preferences::getInt(std::string_view key) {
     const Values& v = store().values;
     auto it = v.find(key);
@@ -319,10 +328,7 @@ int Preferences::getInt(std::string_view key) {
 bool Preferences::hasKey(std::string_view key) { return store().values.count(key) > 0; }
 
 bool Preferences::setInt(std::string_view key, int value) {
-    if (!isValidKey(key)) {
-        Log::dataError("preferences: key \"" + std::string(key) + "\": not a key (1 to 40 of A-Z a-z 0-9 _)");
-        return false;
-    }
+    if (refused(key)) return false;
     Store& s = store();
     s.values.insert_or_assign(std::string(key), value);
     s.changed.insert_or_assign(std::string(key), Rule::set);
@@ -330,10 +336,7 @@ bool Preferences::setInt(std::string_view key, int value) {
 }
 
 bool Preferences::raiseInt(std::string_view key, int value) {
-    if (!isValidKey(key)) {
-        Log::dataError("preferences: key \"" + std::string(key) + "\": not a key (1 to 40 of A-Z a-z 0-9 _)");
-        return false;
-    }
+    if (refused(key)) return false;
     Store& s = store();
     auto it = s.values.find(key);
     if (it == s.values.end()) s.values.emplace(std::string(key), value);
