@@ -1,12 +1,62 @@
 #include "frontend/PuertaPadres.h"
 
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/time/Random.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "state/d.h"
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <vector>
 
 namespace {
+
+const bool registered = chuchu::registerComponent<PuertaPadres>("PuertaPadres", [](chuchu::FieldTable<PuertaPadres>&) {});
+const bool registeredOps = chuchu::registerOperations<PuertaPadres>("PuertaPadres", {
+    {"tecla0", &PuertaPadres::tecla0}, {"tecla1", &PuertaPadres::tecla1}, {"tecla2", &PuertaPadres::tecla2},
+    {"tecla3", &PuertaPadres::tecla3}, {"tecla4", &PuertaPadres::tecla4}, {"tecla5", &PuertaPadres::tecla5},
+    {"tecla6", &PuertaPadres::tecla6}, {"tecla7", &PuertaPadres::tecla7}, {"tecla8", &PuertaPadres::tecla8},
+    {"tecla9", &PuertaPadres::tecla9}, {"cancela", &PuertaPadres::cancela},
+});
+
+// The check's look, in canvas units: a dimmed screen, a light card, big keys in
+// bright toy colours and a cancel button in the card's corner.
+const chuchu::Color kFondo{0.08f, 0.1f, 0.2f, 0.85f};
+const chuchu::Color kTarjeta{1.0f, 0.97f, 0.88f, 1.0f};
+const chuchu::Color kTinta{0.15f, 0.15f, 0.25f, 1.0f};
+const chuchu::Color kColoresTeclas[4] = {
+    {0.95f, 0.45f, 0.35f, 1}, {0.35f, 0.7f, 0.95f, 1}, {0.5f, 0.8f, 0.4f, 1}, {0.98f, 0.78f, 0.3f, 1}};
+
+template <class T> T& agrega(chuchu::GameObject& o, const char* tipo) {
+    return static_cast<T&>(o.addComponent(std::make_unique<T>(), tipo));
+}
+
+chuchu::GameObject& elemento(chuchu::GameObject& padre, const std::string& nombre, chuchu::Vec2 pos,
+                             chuchu::Vec2 size) {
+    chuchu::GameObject& o = padre.addChild(nombre);
+    o.setLocalPosition({pos.x, pos.y, 0.0f});
+    agrega<chuchu::UiElement>(o, "UiElement").setSize(size);
+    return o;
+}
+
+chuchu::UiText& texto(chuchu::GameObject& o, float tam, chuchu::Color color) {
+    auto& t = agrega<chuchu::UiText>(o, "UiText");
+    t.fontSize = tam;
+    t.color = color;
+    t.outline = chuchu::Color{1, 1, 1, 0};
+    return t;
+}
+
+chuchu::GameObject* canvasDe(chuchu::GameObject& o) {
+    for (chuchu::GameObject* p = o.parent(); p; p = p->parent())
+        if (p->componentOrNull<chuchu::Canvas>()) return p;
+    return o.parent();
+}
 
 constexpr int kUnidades[] = {2, 3, 4, 5, 6, 7, 9};
 constexpr int kDecenaMin = 2;
@@ -102,31 +152,111 @@ std::string PuertaPadres::pregunta(int n, Idioma idioma) {
 }
 
 PreguntaPadres PuertaPadres::nueva(Idioma idioma) {
-    std::vector<int> bolsa = numerosValidos();
-    const auto saca = [&bolsa](int n) {
-        const auto it = std::find(bolsa.begin(), bolsa.end(), n);
-        if (it != bolsa.end()) bolsa.erase(it);
-    };
+    const std::vector<int> todos = numerosValidos();
     PreguntaPadres p;
-    p.objetivo = bolsa[static_cast<std::size_t>(chuchu::Random::range(0, static_cast<int>(bolsa.size())))];
-    saca(p.objetivo);
-
-    // The same digits the other way round ("45" for "54") are the first decoy, so that
-    // knowing the shapes of the digits is not enough.
-    std::vector<int> numeros = {p.objetivo};
-    const int vuelta = (p.objetivo % 10) * 10 + p.objetivo / 10;
-    if (vuelta != p.objetivo && numeroValido(vuelta)) {
-        numeros.push_back(vuelta);
-        saca(vuelta);
-    }
-    while (numeros.size() < 4) {
-        const int n = bolsa[static_cast<std::size_t>(chuchu::Random::range(0, static_cast<int>(bolsa.size())))];
-        numeros.push_back(n);
-        saca(n);
-    }
-    for (int i = 3; i > 0; --i) std::swap(numeros[static_cast<std::size_t>(i)],
-                                          numeros[static_cast<std::size_t>(chuchu::Random::range(0, i + 1))]);
-    std::copy(numeros.begin(), numeros.end(), p.numeros.begin());
+    p.objetivo = todos[static_cast<std::size_t>(chuchu::Random::range(0, static_cast<int>(todos.size())))];
     p.texto = pregunta(p.objetivo, idioma);
     return p;
+}
+
+PuertaPadres& PuertaPadres::construye(chuchu::GameObject& junto) {
+    chuchu::GameObject* padre = canvasDe(junto);
+    // Last child of the canvas: drawn over the whole screen, and it covers its buttons.
+    chuchu::GameObject& puerta = padre ? padre->addChild("GUIpuerta") : junto.scene().createObject("GUIpuerta");
+    agrega<chuchu::UiElement>(puerta, "UiElement").setSize({10000, 10000});
+    agrega<chuchu::UiImage>(puerta, "UiImage").color = kFondo;
+    PuertaPadres& yo = agrega<PuertaPadres>(puerta, "PuertaPadres");
+
+    chuchu::GameObject& tarjeta = elemento(puerta, "GUIpuertaTarjeta", {0, 0}, {1000, 560});
+    agrega<chuchu::UiImage>(tarjeta, "UiImage").color = kTarjeta;
+    texto(elemento(tarjeta, "GUIpuertaPregunta", {-50, 195}, {820, 120}), 40, kTinta);
+    // The digits typed so far, "4 _" after a 4, where the grown-up sees them.
+    chuchu::GameObject& tecleado = elemento(tarjeta, "GUIpuertaTecleado", {0, 82}, {260, 110});
+    agrega<chuchu::UiImage>(tecleado, "UiImage").color = chuchu::Color{1, 1, 1, 1};
+    texto(tecleado, 56, kTinta);
+
+    // Two rows of five keys, 1 to 5 and 6 to 9 then 0, as big as a child's fingertip.
+    const std::string ruta = puerta.path() + "/PuertaPadres.";
+    for (int i = 0; i < 10; ++i) {
+        const int cifra = (i + 1) % 10;
+        const std::string n = std::to_string(cifra);
+        chuchu::GameObject& tecla =
+            elemento(tarjeta, "GUIpuertaTecla" + n, {-320.0f + 160.0f * float(i % 5), i < 5 ? -45.0f : -190.0f},
+                     {140, 120});
+        agrega<chuchu::UiImage>(tecla, "UiImage").color = kColoresTeclas[i % 4];
+        texto(tecla, 72, kTinta).setText(n);
+        agrega<chuchu::UiButton>(tecla, "UiButton").onPress = {ruta + "tecla" + n};
+    }
+    chuchu::GameObject& cerrar = elemento(tarjeta, "GUIpuertaNO", {430, 210}, {100, 100});
+    agrega<chuchu::UiImage>(cerrar, "UiImage").color = chuchu::Color{0.85f, 0.85f, 0.85f, 1};
+    texto(cerrar, 60, kTinta).setText("X");
+    agrega<chuchu::UiButton>(cerrar, "UiButton").onPress = {ruta + "cancela"};
+
+    // Made after the scene was loaded, so these parts are bound here.
+    puerta.setActive(false);
+    std::vector<chuchu::Component*> partes;
+    junto.scene().forEachObject([&](chuchu::GameObject& o) {
+        for (chuchu::GameObject* p = &o; p; p = p->parent())
+            if (p == &puerta) {
+                for (const auto& c : o.components()) partes.push_back(c.get());
+                break;
+            }
+    });
+    for (chuchu::Component* c : partes) c->initialize();
+    return yo;
+}
+
+void PuertaPadres::abre(Destino siAcierta, Destino siFalla) {
+    abre(nueva(idiomaDeTextos(d::idiomaTipo)), std::move(siAcierta), std::move(siFalla));
+}
+
+void PuertaPadres::abre(const PreguntaPadres& pregunta, Destino siAcierta, Destino siFalla) {
+    pregunta_ = pregunta;
+    tecleado_.clear();
+    siAcierta_ = std::move(siAcierta);
+    siFalla_ = std::move(siFalla);
+    object().findChildOrNull("GUIpuertaTarjeta/GUIpuertaPregunta")->component<chuchu::UiText>().setText(pregunta_.texto);
+    muestraTecleado();
+    object().setActive(true);
+}
+
+bool PuertaPadres::abierta() const { return object().activeSelf(); }
+
+void PuertaPadres::tecla0() { teclea(0); }
+void PuertaPadres::tecla1() { teclea(1); }
+void PuertaPadres::tecla2() { teclea(2); }
+void PuertaPadres::tecla3() { teclea(3); }
+void PuertaPadres::tecla4() { teclea(4); }
+void PuertaPadres::tecla5() { teclea(5); }
+void PuertaPadres::tecla6() { teclea(6); }
+void PuertaPadres::tecla7() { teclea(7); }
+void PuertaPadres::tecla8() { teclea(8); }
+void PuertaPadres::tecla9() { teclea(9); }
+
+void PuertaPadres::cancela() {
+    if (abierta()) cierra(siFalla_);
+}
+
+void PuertaPadres::teclea(int cifra) {
+    if (!abierta()) return;
+    tecleado_ += char('0' + cifra);
+    muestraTecleado();
+    if (tecleado_.size() < std::size_t(kCifras)) return;
+    cierra(tecleado_ == std::to_string(pregunta_.objetivo) ? siAcierta_ : siFalla_);
+}
+
+void PuertaPadres::muestraTecleado() {
+    std::string linea;
+    for (int i = 0; i < kCifras; ++i) {
+        if (i) linea += ' ';
+        linea += std::size_t(i) < tecleado_.size() ? tecleado_[std::size_t(i)] : '_';
+    }
+    object().findChildOrNull("GUIpuertaTarjeta/GUIpuertaTecleado")->component<chuchu::UiText>().setText(linea);
+}
+
+void PuertaPadres::cierra(const Destino& destino) {
+    object().setActive(false);
+    // The destination may end the scene; a copy keeps it alive while it runs.
+    const Destino ahora = destino;
+    if (ahora) ahora();
 }

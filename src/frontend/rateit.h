@@ -4,9 +4,10 @@
 // the level menu.
 //
 // The store page is a link out of a children's game, so the rate button first opens
-// a grown-up check (PuertaPadres) built over the prompt: a question in words and four
-// numbers in digits. Only the right number stores the answer, opens the link and
-// returns to the menu; a wrong number or the cancel button return as "not now" does.
+// a grown-up check (PuertaPadres) built over the prompt: a number asked in words, typed
+// on a keypad of digits. Only the right number stores the answer, opens the link and
+// returns to the menu; a wrong number or the cancel button return as "not now" does,
+// with no link opened and nothing stored.
 
 #include "frontend/PuertaPadres.h"
 #include "platform/behaviour/Behaviour.h"
@@ -24,29 +25,20 @@ public:
 
     // Bound to the press of "GUIplaca" and "GUIplacaNO".
     virtual void pulsacion();
-    // Bound to the grown-up check's four numbers and its cancel button.
-    virtual void respuesta1();
-    virtual void respuesta2();
-    virtual void respuesta3();
-    virtual void respuesta4();
-    virtual void cierraPuerta();
 
     // The link the rate button opens.
     std::string enlaceTienda() const;
     // True for a market: or https: link with no spaces or control characters.
     static bool enlaceAceptable(const std::string& link);
 
-    bool puertaAbierta() const { return puerta_ && puerta_->activeSelf(); }
-    const PreguntaPadres& preguntaActual() const { return pregunta_; }
+    bool puertaAbierta() const { return puerta_ && puerta_->abierta(); }
 
 private:
     void construyePuerta();
     void abrePuerta();
-    void responde(int boton);
     void aceptaValorar();
     void declina();
 
     std::string seleccionado;
-    chuchu::GameObject* puerta_ = nullptr;
-    PreguntaPadres pregunta_;
+    PuertaPadres* puerta_ = nullptr;
 };

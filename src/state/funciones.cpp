@@ -11,6 +11,7 @@
 #include "state/d.h"
 #include "state/g.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -87,11 +88,14 @@ void funciones::mensajesError() {
         ponTexto(*this, "mensaje1I", d::texto04);
         ponTexto(*this, "mensaje2I", " ");
         ponTexto(*this, "mensaje3I", d::texto05);
-        // Only passing the highest open level opens the next one; it is saved at once.
+        // Only passing the highest open level opens the next one; it is saved at once,
+        // never below what another copy of the game saved meanwhile, whose progress
+        // this run then shows as well.
         if (d::nivelMax == d::nivel) {
             d::nivelMax = d::nivel + 1;
-            chuchu::Preferences::setInt("nivelMax", d::nivelMax);
+            chuchu::Preferences::raiseInt("nivelMax", d::nivelMax);
             chuchu::Preferences::save();
+            d::nivelMax = std::max(d::nivelMax, chuchu::Preferences::getInt("nivelMax"));
         }
     }
     reproduce(basemensajesIni, "baseMensajesEntrada");

@@ -15,7 +15,10 @@ failures=0
 check() {
   local name="$1" want="$2" text="$3"
   shift 4
-  "$chuchu" "$@" >"$work/out" 2>"$work/err"
+  # A fixed seed unless the check gives one: the game alone seeds afresh in every run.
+  local seed=(--seed 1) arg
+  for arg in "$@"; do [ "$arg" = "--seed" ] && seed=(); done
+  "$chuchu" "${seed[@]}" "$@" >"$work/out" 2>"$work/err"
   local got=$?
   if [ "$got" -ne "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err" "$work/out"; }; then
     echo "FAIL $name: status $got (expected $want), output:" >&2
@@ -46,18 +49,19 @@ check bad-pref 2 "is not KEY=VALUE" -- --headless --pref "bad key=1"
 
 # --pref lands in the store before the game starts, and stays.
 check pref-set 0 "" -- --headless --prefs "$work/p" --scene sample --frames 1 --pref nivelMax=3 --pref rateit=1
-if ! grep -qx "nivelMax=3" "$work/p/preferences.txt" || ! grep -qx "rateit=1" "$work/p/preferences.txt"; then
+if ! grep -q "^nivelMax=3 " "$work/p/preferences.txt" || ! grep -q "^rateit=1 " "$work/p/preferences.txt"; then
   echo "FAIL pref-set: preferences.txt does not hold the values" >&2
   failures=$((failures + 1))
 fi
 
-# A damaged preferences file: one line naming it, the game starts, the file is kept as .bad.
+# A damaged preferences file: one line naming it and what was set aside, the game starts
+# with what could be read, the file is kept as .bad and the readable value saved again.
 mkdir -p "$work/d"
 printf 'chuchu-preferences 1\nnivelMax=5\n' > "$work/d/preferences.txt"
 check damaged-prefs 0 "$work/d/preferences.txt" -- --headless --prefs "$work/d" --scene sample --frames 1
-once damaged-prefs "$work/d/preferences.txt: truncated"
-if [ ! -f "$work/d/preferences.txt.bad" ]; then
-  echo "FAIL damaged-prefs: the damaged file was not kept" >&2
+once damaged-prefs "$work/d/preferences.txt: cut short (no end line); kept 1 value (nivelMax=5)"
+if [ ! -f "$work/d/preferences.txt.bad" ] || ! grep -q "^nivelMax=5 " "$work/d/preferences.txt"; then
+  echo "FAIL damaged-prefs: the damaged file was not kept, or its readable value was lost" >&2
   failures=$((failures + 1))
 fi
 

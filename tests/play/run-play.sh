@@ -2,7 +2,7 @@
 # Runs one play script headless with a fresh preferences folder.
 #   run-play.sh [--expect STATUS] CHUCHU FILE.play
 # A first line "# args: ..." in the script adds command-line arguments (--scene,
-# --pref, --lang, ...). --expect checks for another exit status than 0 (1 for a
+# --pref, --lang, --seed, ...); without --seed there the script runs with --seed 1. --expect checks for another exit status than 0 (1 for a
 # script whose expectation must fail, 2 for a bad one).
 set -u
 expect=0
@@ -26,9 +26,16 @@ case "$first" in
   "# args:"*) read -r -a extra <<< "${first#\# args:}" ;;
 esac
 
+# A fixed seed unless the script gives its own, so that every script repeats exactly
+# (the game alone seeds afresh in every run).
+seed=(--seed 1)
+for arg in "${extra[@]}"; do
+  [ "$arg" = "--seed" ] && seed=()
+done
+
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-"$chuchu" --headless --prefs "$prefs" "${extra[@]}" --play "$play"
+"$chuchu" --headless --prefs "$prefs" "${seed[@]}" "${extra[@]}" --play "$play"
 status=$?
 if [ "$status" -ne "$expect" ]; then
   echo "run-play.sh: $play: exit status $status, expected $expect" >&2

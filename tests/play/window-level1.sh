@@ -46,7 +46,7 @@ screenshot $out/menu2.png
 PLAY
 
 trace="$prefs/trace.jsonl"
-SDL_AUDIODRIVER=dummy "$chuchu" --prefs "$prefs" --pref nivelMax=1 --lang English --trace "$trace" \
+SDL_AUDIODRIVER=dummy "$chuchu" --prefs "$prefs" --pref nivelMax=1 --lang English --seed 1 --trace "$trace" \
   --play "$prefs/mira.play" &
 game=$!
 

@@ -8,6 +8,7 @@
 #include "platform/script/PlayScript.h"
 #include "platform/script/ScriptHooks.h"
 #include "platform/script/Trace.h"
+#include "platform/time/Random.h"
 
 #include <algorithm>
 #include <chrono>
@@ -128,7 +129,9 @@ int Launcher::run(const CommandLine& o) {
 
     EngineSettings settings;
     settings.headless = o.headless;
-    if (o.seed) settings.seed = *o.seed;
+    // Without --seed every run draws differently (the grown-up check must not repeat);
+    // scripts and tests give a seed to repeat a run exactly.
+    settings.seed = o.seed ? *o.seed : Random::freshSeed();
     Engine engine(settings);
     // A headless run never sends a child out of the game: links are only recorded.
     App::setRecordUrls(o.headless);

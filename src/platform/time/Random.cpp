@@ -1,5 +1,6 @@
 #include "platform/time/Random.h"
 
+#include <chrono>
 #include <random>
 
 namespace chuchu {
@@ -12,6 +13,18 @@ std::mt19937_64& engine() {
 }  // namespace
 
 void Random::seed(std::uint64_t s) { engine().seed(s); }
+
+std::uint64_t Random::freshSeed() {
+    std::uint64_t s = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                      std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull;
+    // Where the system has entropy, it decides; the clock alone still differs from run to run.
+    try {
+        std::random_device device;
+        s ^= (std::uint64_t(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+    }
+    return s;
+}
 
 float Random::value() {
     // 2^24 + 1 evenly spaced values so that both 0 and 1 can come out.

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's random generator: seeded once (--seed), so a headless run with
-// the same inputs repeats exactly.
+// The engine's random generator: seeded once, with --seed when it is given, so a
+// run with the same seed and inputs repeats exactly; without it, with a fresh seed
+// (freshSeed) so that no two runs draw alike.
 
 #include <cstdint>
 
@@ -9,6 +10,8 @@ namespace chuchu {
 class Random {
 public:
     static void seed(std::uint64_t seed);
+    // A seed from the system's entropy mixed with the clock, different in every run.
+    static std::uint64_t freshSeed();
     // A value from 0 to 1, both included.
     static float value();
     // A float from min to max, both included.

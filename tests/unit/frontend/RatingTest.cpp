@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-
 #include <set>
 
 using namespace chuchu;
@@ -45,15 +45,13 @@ protected:
     GameObject& obj(const std::string& name) { return engine().scene().find(name); }
     void press(const std::string& name) { obj(name).component<UiButton>().press(); }
     rateit& prompt() { return obj("GUIplaca").component<rateit>(); }
+    PuertaPadres& gate() { return obj("GUIpuerta").component<PuertaPadres>(); }
     bool gateShown() { return obj("GUIpuerta").activeInHierarchy(); }
-    // The gate's button (1 to 4) that shows the asked number, or one that does not.
-    std::string numberButton(bool right) {
-        const PreguntaPadres& q = prompt().preguntaActual();
-        for (int i = 0; i < 4; ++i)
-            if ((q.numeros[static_cast<std::size_t>(i)] == q.objetivo) == right)
-                return "GUIpuertaNumero" + std::to_string(i + 1);
-        return "";
+    // Types a number on the check's keypad, digit by digit.
+    void type(const std::string& digits) {
+        for (char c : digits) press(std::string("GUIpuertaTecla") + c);
     }
+    std::string asked() { return std::to_string(gate().preguntaActual().objetivo); }
     void expectDeclined() {
         EXPECT_EQ(d::rateit, 9);
         EXPECT_FALSE(Preferences::hasKey("rateit"));
@@ -94,12 +92,17 @@ TEST_F(Rating, RateButtonOnlyOpensTheGrownUpCheck) {
     EXPECT_TRUE(App::openedUrls().empty());
     EXPECT_EQ(engine().pendingScene(), "");
 
-    // The question is the one on screen, and its four numbers are on the buttons.
-    const PreguntaPadres& q = prompt().preguntaActual();
-    EXPECT_EQ(obj("GUIpuertaPregunta").component<UiText>().getText(), q.texto);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(obj("GUIpuertaNumero" + std::to_string(i + 1)).component<UiText>().getText(),
-                  std::to_string(q.numeros[static_cast<std::size_t>(i)]));
+    // The question on screen asks for a number in words; the keypad has the ten digits.
+    EXPECT_EQ(obj("GUIpuertaPregunta").component<UiText>().getText(), gate().preguntaActual().texto);
+    EXPECT_EQ(obj("GUIpuertaTecleado").component<UiText>().getText(), "_ _");
+    for (int digit = 0; digit <= 9; ++digit)
+        EXPECT_EQ(obj("GUIpuertaTecla" + std::to_string(digit)).component<UiText>().getText(), std::to_string(digit));
+
+    // One digit shows on the card and decides nothing yet.
+    type(asked().substr(0, 1));
+    EXPECT_EQ(obj("GUIpuertaTecleado").component<UiText>().getText(), asked().substr(0, 1) + " _");
+    EXPECT_TRUE(gateShown());
+    EXPECT_EQ(engine().pendingScene(), "");
 }
 
 TEST_F(Rating, TheCheckCoversThePromptForFingers) {
@@ -111,14 +114,19 @@ TEST_F(Rating, TheCheckCoversThePromptForFingers) {
     ASSERT_TRUE(gateShown());
     EXPECT_FALSE(touch(engine().scene(), "GUIplacaNO", true, why)) << "the decline button is under the check";
     EXPECT_EQ(engine().pendingScene(), "");
-    ASSERT_TRUE(touch(engine().scene(), numberButton(true), true, why)) << why;
+    for (char c : asked()) {
+        const std::string key = std::string("GUIpuertaTecla") + c;
+        ASSERT_TRUE(touch(engine().scene(), key, true, why)) << why;
+        touch(engine().scene(), key, false, why);
+    }
     EXPECT_EQ(d::rateit, 1);
     EXPECT_EQ(engine().pendingScene(), "menu");
 }
 
 TEST_F(Rating, RightAnswerStoresSavesOpensTheStoreAndReturns) {
     press("GUIplaca");
-    press(numberButton(true));
+    type(asked());
+    EXPECT_FALSE(gateShown());
     EXPECT_EQ(d::rateit, 1);
     EXPECT_EQ(Preferences::getInt("rateit"), 1);
     EXPECT_EQ(Preferences::saveCount(), 1);
@@ -130,10 +138,23 @@ TEST_F(Rating, RightAnswerStoresSavesOpensTheStoreAndReturns) {
 }
 
 TEST_F(Rating, WrongAnswerOrCancelIsNotNow) {
-    for (const bool cancel : {false, true}) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> taps;  // from the asked number
+    };
+    const Case cases[] = {
+        {"cancel", [](const std::string&) { return std::string("X"); }},
+        {"the digits the other way round",
+         [](const std::string& n) { return n[0] == n[1] ? std::string("00") : std::string{n[1], n[0]}; }},
+        {"a wrong second digit", [](const std::string& n) { return std::string{n[0], n[1] == '9' ? '8' : '9'}; }},
+        {"a wrong first digit", [](const std::string& n) { return std::string{'1', n[1]}; }},
+        {"the right digits after cancel", [](const std::string& n) { return "X" + n; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
         press("GUIplaca");
-        press(cancel ? "GUIpuertaNO" : numberButton(false));
+        for (char t : c.taps(asked())) press(t == 'X' ? std::string("GUIpuertaNO") : std::string("GUIpuertaTecla") + t);
         expectDeclined();
         EXPECT_FALSE(gateShown());
     }
@@ -160,7 +181,7 @@ TEST_F(Rating, OnlyMarketAndHttpsLinksAreOpened) {
         Log::clearCaptured();
         const bool quiet = Log::setQuiet(true);
         press("GUIplaca");
-        press(numberButton(true));
+        type(asked());
         Log::setQuiet(quiet);
         EXPECT_EQ(App::openedUrls().size(), c.opened ? 1u : 0u) << c.link;
         EXPECT_EQ(Log::captured().find("refused") != std::string::npos, !c.opened) << c.link;
@@ -170,29 +191,82 @@ TEST_F(Rating, OnlyMarketAndHttpsLinksAreOpened) {
     }
 }
 
-TEST(GrownUpCheck, QuestionsAreFairAndVaried) {
+TEST(GrownUpCheck, QuestionsAreVariedAndInWords) {
     std::set<int> targets;
-    std::set<int> places;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         Random::seed(seed);
         const PreguntaPadres q = PuertaPadres::nueva(Idioma::English);
-        const std::set<int> distinct(q.numeros.begin(), q.numeros.end());
-        EXPECT_EQ(distinct.size(), 4u);
-        EXPECT_EQ(distinct.count(q.objetivo), 1u);
-        for (int n : q.numeros) EXPECT_TRUE(PuertaPadres::numeroValido(n)) << n;
-        // The number is written in words, never in the digits the buttons show.
+        EXPECT_TRUE(PuertaPadres::numeroValido(q.objetivo)) << q.objetivo;
+        // The number is written in words, never in the digits the keys show.
         EXPECT_EQ(q.texto.find(std::to_string(q.objetivo)), std::string::npos) << q.texto;
-        // The reversed digits are among the decoys whenever they can be asked for.
-        const int reversed = (q.objetivo % 10) * 10 + q.objetivo / 10;
-        if (reversed != q.objetivo && PuertaPadres::numeroValido(reversed)) {
-            EXPECT_EQ(distinct.count(reversed), 1u) << q.objetivo;
-        }
         targets.insert(q.objetivo);
-        for (int i = 0; i < 4; ++i)
-            if (q.numeros[static_cast<std::size_t>(i)] == q.objetivo) places.insert(i);
     }
-    EXPECT_GT(targets.size(), 20u);
-    EXPECT_EQ(places.size(), 4u);  // the right answer is not always on the same button
+    EXPECT_GT(targets.size(), 25u);
+}
+
+// The check on its own, over any canvas, with its own destinations: where a grown-up
+// corner would put it.
+class GrownUpCheckOnItsOwn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d::resetToProgramStart();
+        d::idiomaTipo = "English";
+        engine.adoptScene(SceneLoader::loadFile(std::filesystem::path(CHUCHU_TEST_DIR) / "fixtures/frontend/scenes/puerta.json", "puerta"));
+        gate = &PuertaPadres::construye(engine.scene().find("GUIesquina"));
+    }
+    void press(const std::string& name) { engine.scene().find(name).component<UiButton>().press(); }
+    Engine engine;
+    PuertaPadres* gate = nullptr;
+};
+
+TEST_F(GrownUpCheckOnItsOwn, RandomTapsPassAtMostOnceInAHundred) {
+    // Every number that can be asked, and every two taps a child can make on the card:
+    // ten digit keys and the cancel button.
+    std::vector<std::string> keys;
+    for (int digit = 0; digit <= 9; ++digit) keys.push_back("GUIpuertaTecla" + std::to_string(digit));
+    keys.push_back("GUIpuertaNO");
+    for (const bool withCancel : {false, true}) {
+        const std::size_t nKeys = withCancel ? keys.size() : 10;
+        long tries = 0, passes = 0;
+        for (int n = 0; n < 100; ++n) {
+            if (!PuertaPadres::numeroValido(n)) continue;
+            for (std::size_t a = 0; a < nKeys; ++a)
+                for (std::size_t b = 0; b < nKeys; ++b) {
+                    int right = 0, wrong = 0;
+                    gate->abre({n, "q"}, [&] { ++right; }, [&] { ++wrong; });
+                    press(keys[a]);
+                    press(keys[b]);
+                    // Two taps always decide, once, and close the check.
+                    EXPECT_EQ(right + wrong, 1) << n << " " << keys[a] << " " << keys[b];
+                    EXPECT_FALSE(gate->abierta());
+                    ++tries;
+                    passes += right;
+                }
+        }
+        SCOPED_TRACE(withCancel ? "with the cancel button" : "digits only");
+        EXPECT_GT(tries, 0);
+        EXPECT_LE(passes * 100, tries);  // at most 1 in 100
+        EXPECT_EQ(passes, tries / long(nKeys * nKeys));  // exactly one way through per number
+    }
+}
+
+TEST_F(GrownUpCheckOnItsOwn, ARightAnswerLeadsWhereTheCallerSaysAndAWrongOneBack) {
+    int right = 0, wrong = 0;
+    gate->abre({47, "q"}, [&] { ++right; }, [&] { ++wrong; });
+    press("GUIpuertaTecla4");
+    press("GUIpuertaTecla7");
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(wrong, 0);
+    // Opened again, a new question: a wrong number goes back, once, and closes the card.
+    gate->abre([&] { ++right; }, [&] { ++wrong; });
+    EXPECT_TRUE(engine.scene().find("GUIpuerta").activeInHierarchy());
+    const std::string n = std::to_string(gate->preguntaActual().objetivo);
+    press("GUIpuertaTecla" + std::string(1, n[0]));
+    press(n[1] == '0' ? "GUIpuertaTecla1" : "GUIpuertaTecla0");
+    press("GUIpuertaTecla" + std::string(1, n[1]));
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(wrong, 1);
+    EXPECT_FALSE(engine.scene().find("GUIpuerta").activeInHierarchy());
 }
 
 TEST(GrownUpCheck, NumbersInWords) {

@@ -140,11 +140,14 @@ TEST_F(Funciones, OutcomePanelsInEnglishAndSpanish) {
 TEST_F(Funciones, PassingTheHighestOpenLevelUnlocksAndSavesTheNext) {
     struct Caso {
         int nivel, nivelMax, despues;
+        int otraCopia = 0;  // the level another copy of the game has already saved, 0: none
     };
-    const Caso casos[] = {{5, 5, 6}, {7, 7, 8}, {3, 5, 5}, {1, 1, 2}};
+    // A copy started earlier never takes back the other copy's progress, and shows it.
+    const Caso casos[] = {{5, 5, 6}, {7, 7, 8}, {3, 5, 5}, {1, 1, 2}, {2, 2, 6, 6}};
     for (const Caso& c : casos) {
         SCOPED_TRACE("level " + std::to_string(c.nivel) + " of " + std::to_string(c.nivelMax));
         Preferences::openInMemory();
+        if (c.otraCopia) Preferences::setInt("nivelMax", c.otraCopia);
         obj("baseMensajesIni").component<Animation>().play("baseMensajesSalida");
         d::nivel = c.nivel;
         d::nivelMax = c.nivelMax;
@@ -152,7 +155,7 @@ TEST_F(Funciones, PassingTheHighestOpenLevelUnlocksAndSavesTheNext) {
         flujo().mensajesError();
         EXPECT_EQ(d::nivelMax, c.despues);
         const bool abre = c.despues != c.nivelMax;
-        EXPECT_EQ(Preferences::hasKey("nivelMax"), abre);
+        EXPECT_EQ(Preferences::hasKey("nivelMax"), abre || c.otraCopia);
         EXPECT_EQ(Preferences::saveCount(), abre ? 1 : 0);
         if (abre) {
             EXPECT_EQ(Preferences::getInt("nivelMax"), c.despues);
