@@ -92,6 +92,27 @@ TEST(Rays, FollowObjectsSwitchedOffOrMovedByGameCode) {
     EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 6}, 0.8f).value_or(""), "tC1");
 }
 
+// The world regroups its colliders when an object is destroyed; a blade piece that was
+// switched off at that moment must be read again once it is switched back on.
+TEST(Rays, SeeAnObjectSwitchedBackOnAfterARebuild) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    Scene& scene = s.scene();
+    for (const char* name : {"tC1", "agujas1Recta"}) {
+        GameObject& piece = scene.find(name);
+        const Vec3 above = piece.position() + Vec3(0, 0.55f, 0);
+        piece.setActive(false);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), "via") << name;
+        s.world().markDirty();  // what destroying any collider's object does
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), "via") << name;
+        piece.setActive(true);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), name);
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), name);
+    }
+}
+
 TEST(Rays, GroundScriptFunctionReadsUnderAnObject) {
     addSlabMesh();
     PhysicsScene s(kRayScene);
