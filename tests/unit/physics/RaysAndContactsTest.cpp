@@ -170,6 +170,22 @@ TEST(Contacts, TriggerReportsABodyEnteringAndStopsNothing) {
     EXPECT_LT(s.find("caja").position().y, -5.0f);
 }
 
+// A sheep's volume waits for the train: its own body, the other sheep and the scenery
+// around it do not set it off.
+TEST(Contacts, TriggerIsEnteredOnlyByCars) {
+    for (const char* capa : {"cars", "scenery", "stops", "ground"}) {
+        PhysicsScene s(std::string(R"({"name": "oveja", "position": [0, 0, 0],
+                       "components": [{"type": "RigidBody", "kinematic": true, "layer": "scenery"}, {"type": "BoxCollider"},
+                                      {"type": "SphereCollider", "radius": 3, "isTrigger": true}, {"type": "contactProbe"}]},
+                      {"name": "caja", "position": [2, 3, 0], "components": [{"type": "RigidBody", "layer": ")") +
+                       capa + R"("}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+        s.steps(100);
+        const auto& seen = s.find("oveja").component<contactProbe>().triggers;
+        EXPECT_EQ(seen, std::string(capa) == "cars" ? std::vector<std::string>{"caja"} : std::vector<std::string>{})
+            << capa;
+    }
+}
+
 TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {
     PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
         {"name": "caja", "position": [0, 0.6, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");
