@@ -9,6 +9,6 @@ const bool registered = chuchu::registerComponent<ruedaEsclava>("ruedaEsclava");
 }
 
 void ruedaEsclava::onFrame() {
-    // At a crawl the volume is left as it was.
-    if (g::moveSpeed > 0.2f) object().component<chuchu::AudioSource>().setVolume(g::moveSpeedMax - g::moveSpeed);
+    // At a crawl or at rest the wheels are silent: a standing train does not rumble on.
+    object().component<chuchu::AudioSource>().setVolume(g::moveSpeed > 0.2f ? g::moveSpeedMax - g::moveSpeed : 0.0f);
 }

@@ -10,7 +10,11 @@ const bool registered = chuchu::registerComponent<sonidoRuedaEsclava>(
 }
 
 void sonidoRuedaEsclava::onFrame() {
-    if (g::moveSpeed <= 0.2f) return;
+    // At a crawl or at rest the wheels are silent; `vol` keeps the last running volume.
+    if (g::moveSpeed <= 0.2f) {
+        object().component<chuchu::AudioSource>().setVolume(0.0f);
+        return;
+    }
     const float v = (g::moveSpeedMax - g::moveSpeed) / 10.0f;
     vol = v < 0.2f ? 0.0f : v;
     object().component<chuchu::AudioSource>().setVolume(vol);

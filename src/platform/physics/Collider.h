@@ -5,7 +5,7 @@
 // it is static. Sizes are in the object's local units and follow its world scale.
 //
 // Scene data fields, common to all: "center" [x, y, z] (local offset),
-// "isTrigger" (a volume that reports bodies entering it and stops nothing),
+// "isTrigger" (a volume that reports the cars entering it and stops nothing),
 // "layer" (of a static collider: "ground" by default, "scenery", "stops",
 // "cars", or "markers" for ray-only objects; a body's colliders take the body's layer).
 

@@ -2,7 +2,7 @@
 // Collision layers of the physics world. Bodies of the first four layers collide
 // with each other (a car held on its rails does not collide with the ground);
 // ray-only objects (track markers, blade pieces) are hit by rays and passed
-// through by every body; trigger volumes report bodies entering them.
+// through by every body; trigger volumes report the cars entering them.
 
 #include <optional>
 #include <string>

@@ -104,7 +104,10 @@ void buildShape(Entry& e) {
         const bool active = c->object().activeInHierarchy();
         e.memberActive.push_back(active);
         e.memberPose.push_back(poseKeyOf(c->object()) - poseKeyOf(*e.root));
-        if (!active) continue;
+        // A collider on the entry's own object keeps its shape while switched off:
+        // whether the entry is in the world follows that object's active flag, so
+        // switching it on again (a blade piece) needs no rebuild.
+        if (!active && &c->object() != e.root) continue;
         auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body);
         if (!child) continue;
         e.compound->addChildShape(child->local, child->shape.get());
@@ -310,8 +313,10 @@ void PhysicsWorld::rebuild() {
         if (e->kind == Entry::Kind::Trigger) {
             e->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // Only the cars set triggers off: a sheep's volume is not entered by its
+            // own body, the other sheep or the scenery around it.
             e->group = group::Trigger;
-            e->mask = group::Cars | group::Stops | group::Scenery;
+            e->mask = group::Cars;
         } else {
             e->group = staticGroupOf(*e);
             e->mask = e->group == group::RayOnly ? 0 : group::Solid | group::Trigger;
@@ -325,8 +330,9 @@ void PhysicsWorld::syncEntries() {
         const std::uint64_t rootKey = poseKeyOf(*e.root);
         for (std::size_t i = 0; i < e.members.size(); ++i) {
             const GameObject& o = e.members[i]->object();
+            if (&o == e.root) continue;  // its shape is kept (see buildShape)
             if (bool(e.memberActive[i]) != o.activeInHierarchy()) return true;
-            if (&o != e.root && poseKeyOf(o) - rootKey != e.memberPose[i]) return true;
+            if (poseKeyOf(o) - rootKey != e.memberPose[i]) return true;
         }
         return false;
     };

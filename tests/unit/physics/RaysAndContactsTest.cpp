@@ -92,6 +92,27 @@ TEST(Rays, FollowObjectsSwitchedOffOrMovedByGameCode) {
     EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 6}, 0.8f).value_or(""), "tC1");
 }
 
+// The world regroups its colliders when an object is destroyed; a blade piece that was
+// switched off at that moment must be read again once it is switched back on.
+TEST(Rays, SeeAnObjectSwitchedBackOnAfterARebuild) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    Scene& scene = s.scene();
+    for (const char* name : {"tC1", "agujas1Recta"}) {
+        GameObject& piece = scene.find(name);
+        const Vec3 above = piece.position() + Vec3(0, 0.55f, 0);
+        piece.setActive(false);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), "via") << name;
+        s.world().markDirty();  // what destroying any collider's object does
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), "via") << name;
+        piece.setActive(true);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), name);
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, above, 0.8f).value_or(""), name);
+    }
+}
+
 TEST(Rays, GroundScriptFunctionReadsUnderAnObject) {
     addSlabMesh();
     PhysicsScene s(kRayScene);
@@ -147,6 +168,22 @@ TEST(Contacts, TriggerReportsABodyEnteringAndStopsNothing) {
     EXPECT_TRUE(sensor.contacts.empty());
     EXPECT_TRUE(s.find("caja").component<contactProbe>().contacts.empty());
     EXPECT_LT(s.find("caja").position().y, -5.0f);
+}
+
+// A sheep's volume waits for the train: its own body, the other sheep and the scenery
+// around it do not set it off.
+TEST(Contacts, TriggerIsEnteredOnlyByCars) {
+    for (const char* capa : {"cars", "scenery", "stops", "ground"}) {
+        PhysicsScene s(std::string(R"({"name": "oveja", "position": [0, 0, 0],
+                       "components": [{"type": "RigidBody", "kinematic": true, "layer": "scenery"}, {"type": "BoxCollider"},
+                                      {"type": "SphereCollider", "radius": 3, "isTrigger": true}, {"type": "contactProbe"}]},
+                      {"name": "caja", "position": [2, 3, 0], "components": [{"type": "RigidBody", "layer": ")") +
+                       capa + R"("}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+        s.steps(100);
+        const auto& seen = s.find("oveja").component<contactProbe>().triggers;
+        EXPECT_EQ(seen, std::string(capa) == "cars" ? std::vector<std::string>{"caja"} : std::vector<std::string>{})
+            << capa;
+    }
 }
 
 TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {

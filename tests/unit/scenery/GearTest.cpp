@@ -135,8 +135,8 @@ TEST_F(Gear, WheelSoundsFadeTowardTopSpeed) {
         float ruedaEsclava;
         float sonidoRuedaEsclava;
     };
-    // 0.77 and 0.66 are the fixture's volumes: at a crawl the volumes are left alone.
-    const Case cases[] = {{1, 3, 0.3f}, {2.5f, 1.5f, 0}, {3.5f, 0.5f, 0}, {0.2f, 0.77f, 0.66f}, {0, 0.77f, 0.66f}};
+    // The fixture's volumes are 0.77 and 0.66: at a crawl and at rest the wheels fall silent.
+    const Case cases[] = {{1, 3, 0.3f}, {2.5f, 1.5f, 0}, {3.5f, 0.5f, 0}, {0.2f, 0, 0}, {0, 0, 0}};
     for (const Case& c : cases) {
         SetUp();
         g::moveSpeedMax = 4;
