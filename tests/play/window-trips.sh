@@ -2,14 +2,14 @@
 # Twenty trips menu -> level -> menu in a real window (Xvfb), the tutorial layout and the
 # big one in turn, and the game's resident memory back in the menu after each: a trip
 # must leave nothing behind. The figures are printed; the test fails when the menu after
-# the last trip holds more than LIMIT_MB more than the menu after trip 6 (the first trips
+# the last trip holds more than limit_mb more than the menu after trip 5 (the first trips
 # fill caches and the allocator's pools once).
 #   window-trips.sh CHUCHU [TRIPS]        (exit 0: flat; 1: grew or failed; 77: no xvfb-run)
 # The play script takes a screenshot into a pipe in the menu after each trip: the game
 # stands still at that line until this script has read its memory and emptied the pipe.
 set -u
-limit_mb=8
-first=6
+limit_mb=6
+first=5
 if [ "${1:-}" != "--inside" ]; then
   command -v xvfb-run >/dev/null || exit 77
   exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
@@ -49,7 +49,9 @@ PLAY
   done
 } > "$work/trips.play"
 
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$chuchu" --prefs "$work" --pref nivelMax=5 --lang English --play "$work/trips.play" &
+# Big blocks straight from the system and freed memory handed back soon: what is resident
+# is then what is held, not what the allocator happened to keep (swings of 15 MB otherwise).
+MALLOC_MMAP_THRESHOLD_=262144 MALLOC_TRIM_THRESHOLD_=1048576 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$chuchu" --prefs "$work" --pref nivelMax=5 --lang English --play "$work/trips.play" &
 game=$!
 
 figures=()  # resident kB
