@@ -2,14 +2,14 @@
 # Twenty trips menu -> level -> menu in a real window (Xvfb), the tutorial layout and the
 # big one in turn, and the game's resident memory back in the menu after each: a trip
 # must leave nothing behind. The figures are printed; the test fails when the menu after
-# the last trip holds more than limit_mb more than the menu after trip 5 (the first trips
-# fill caches and the allocator's pools once).
+# the last trip holds more than limit_mb more than the menu after trip 6 (the first trips
+# fill caches and the allocator's pools once; both figures follow a trip to the big layout,
+# which leaves a few MB more in the allocator's pools than the tutorial's).
 #   window-trips.sh CHUCHU [TRIPS]        (exit 0: flat; 1: grew or failed; 77: no xvfb-run)
 # The play script takes a screenshot into a pipe in the menu after each trip: the game
 # stands still at that line until this script has read its memory and emptied the pipe.
 set -u
 limit_mb=6
-first=5
 if [ "${1:-}" != "--inside" ]; then
   command -v xvfb-run >/dev/null || exit 77
   exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
@@ -17,6 +17,8 @@ fi
 shift
 chuchu="$1"
 trips="${2:-20}"
+# Trip 6, or 5 for an odd number of trips: the same layout as the last trip.
+first=$(( trips % 2 ? 5 : 6 ))
 work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-trips.XXXXXX")"
 game=""
 cleanup() {
