@@ -25,6 +25,9 @@ public:
         if (renderer_ && !headless_) renderer_->window().pumpEvents(Engine::current(), scene);
     }
     void idle(Scene& scene) override { input(scene, 0); }
+    void sceneUnloading(Scene&) override {
+        if (renderer_) renderer_->sceneUnloading();
+    }
     void render(Scene& scene) override {
         if (headless_ || !renderer_) return;
         renderer_->drawFrame(scene);

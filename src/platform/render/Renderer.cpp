@@ -31,6 +31,8 @@ void Renderer::drawFrame(const Scene& scene) {
     ui_->draw(scene, int(size.x), int(size.y));
 }
 
+void Renderer::sceneUnloading() { scene_->sceneUnloading(); }
+
 void Renderer::drawEmptyFrame() {
     const Vec2 size = window_->drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -26,6 +26,8 @@ public:
     void drawFrame(const Scene& scene);
     // Shows the back buffer.
     void present();
+    // The scene is about to go: what the renderer made for it alone goes too.
+    void sceneUnloading();
     // Clears to the sky colour and shows it: the cheapest possible frame.
     void drawEmptyFrame();
     // The back buffer as a picture (opaque, rows from the top).

@@ -186,11 +186,7 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -210,17 +206,39 @@ const Camera* SceneRenderer::activeCameraOrNull(const Scene& scene) {
     return found;
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh) {
+void SceneRenderer::release(const std::function<bool(const GpuMesh&)>& unwanted) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        GpuMesh& g = it->second;
+        if (!unwanted(g)) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        it = meshes_.erase(it);
+    }
+}
+
+void SceneRenderer::sceneUnloading() {
+    // The batches hold the scene's meshes until the next frame: let them go now.
+    batches_.clear();
+    release([](const GpuMesh& g) { return !g.primitive; });
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive) {
     GpuMesh& g = meshes_[mesh.get()];
-    keepAlive_[mesh.get()] = mesh;
-    if (g.vao && g.version == mesh->version) return g;
+    // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
+    const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
+    if (g.vao && sameMesh && g.version == mesh->version) return g;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
     g.version = mesh->version;
-    g.source = mesh.get();
+    g.source = mesh;
+    g.primitive = primitive;
     const std::size_t n = mesh->positions.size();
     std::vector<float> v;
     v.reserve(n * 10);
@@ -305,6 +323,9 @@ void SceneRenderer::collect(const Scene& scene) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+    // A mesh replaced or removed while its scene runs (a track plan built again) has no
+    // one left to draw it: its buffers go.
+    release([](const GpuMesh& g) { return g.source.expired(); });
 }
 
 void SceneRenderer::drawBatches(bool shadowPass, bool transparentPass) {
@@ -314,7 +335,7 @@ void SceneRenderer::drawBatches(bool shadowPass, bool transparentPass) {
     for (auto& [key, b] : batches_) {
         if (shadowPass && (!key.castShadows || key.material != 0 || key.transparent)) continue;
         if (!shadowPass && key.transparent != transparentPass) continue;
-        GpuMesh& g = upload(b.mesh);
+        GpuMesh& g = upload(b.mesh, !key.library);
         if (g.indexCount == 0) continue;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

@@ -9,6 +9,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/scene/Scene.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,12 +40,20 @@ public:
     };
     const Stats& lastStats() const { return stats_; }
 
+    // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
+    // shared by every scene; a built mesh still wanted is uploaded again when drawn.
+    void sceneUnloading();
+    // Meshes with buffers on the GPU (tests).
+    std::size_t meshesOnGpu() const { return meshes_.size(); }
+
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         std::uint64_t version = 0;
-        const MeshData* source = nullptr;
+        // The mesh the buffers hold: once nothing else keeps it, nothing can draw it again.
+        std::weak_ptr<const MeshData> source;
+        bool primitive = false;
     };
     struct Instance {
         float model[16];
@@ -65,7 +74,8 @@ private:
         std::size_t firstInstance = 0;
     };
 
-    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh);
+    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive);
+    void release(const std::function<bool(const GpuMesh&)>& unwanted);
     void collect(const Scene& scene);
     void drawBatches(bool shadowPass, bool transparentPass);
 
@@ -74,7 +84,6 @@ private:
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     int shadowSize_ = 2048;
     std::map<const MeshData*, GpuMesh> meshes_;
-    std::map<const MeshData*, std::shared_ptr<const MeshData>> keepAlive_;
     std::map<BatchKey, Batch> batches_;
     std::set<std::string> unknownMeshes_;
     Stats stats_;
