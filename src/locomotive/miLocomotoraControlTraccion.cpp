@@ -6,10 +6,10 @@
 void miLocomotoraControl::onPhysicsStep() { TrenComun::pasoFisica(*this); }
 
 void miLocomotoraControl::aplicaEmpujes() {
-    chuchu::RigidBody* empuje = TrenComun::preparaEmpujes(scene(), inclinacion);
+    chuchu::RigidBody* empuje = TrenComun::preparaEmpujes(scene(), conduccion.inclinacion);
     if (!empuje) return;
     const chuchu::Vec3 fuerza = TrenComun::fuerzaTraccion();
-    switch (TrenComun::pendiente(inclinacion, g::direccion)) {
+    switch (TrenComun::pendiente(conduccion.inclinacion, g::direccion)) {
     case TrenComun::Pendiente::llano: empuje->addRelativeForce(fuerza); break;
     case TrenComun::Pendiente::subida: empuje->addRelativeForce(2.2f * fuerza); break;
     // A slight hold-back against the direction of travel.
@@ -21,7 +21,7 @@ void miLocomotoraControl::acelerando() { TrenComun::acelerando(scene()); }
 
 void miLocomotoraControl::desacelerando() { TrenComun::desacelerando(); }
 
-void miLocomotoraControl::sueltaPedal() { TrenComun::sueltaPedal(scene(), frenoEmergencia); }
+void miLocomotoraControl::sueltaPedal() { TrenComun::sueltaPedal(scene(), conduccion.frenoEmergencia); }
 
 void miLocomotoraControl::frenadaEmergencia() { TrenComun::frenadaEmergencia(*this, *guipotencia); }
 

@@ -145,13 +145,13 @@ TEST_F(Enganches, RearUncouplingPausesDrivingForHalfASecond) {
     EXPECT_TRUE(g::engancheT);
     frames(1);
     EXPECT_EQ(tren(), "w00,w01");
-    EXPECT_EQ(control().vagonDesenganchado, "w02");
-    EXPECT_FLOAT_EQ(control().masa, 3);
+    EXPECT_EQ(control().conduccion.vagonDesenganchado, "w02");
+    EXPECT_FLOAT_EQ(control().conduccion.masa, 3);
     EXPECT_EQ(g::juego, 0);
     EXPECT_FLOAT_EQ(cuerpo("w01").getMass(), 200);  // the new pushing car
     EXPECT_FLOAT_EQ(cuerpo("w00").getMass(), 1);
     EXPECT_FLOAT_EQ(g::camaraLimAtras, -6);
-    EXPECT_EQ(control().correccion, -1);
+    EXPECT_EQ(control().conduccion.correccion, -1);
     EXPECT_TRUE(activo("GUIdesengancheT"));  // "w01" is still a wagon at the rear
     frames(1);
     EXPECT_LT(cuerpo("w02").velocity().z, 0);  // pushed back, away from the train

@@ -98,7 +98,7 @@ TEST_F(Traccion, ForceBySlopeOnThePushingCar) {
         g::dragFrontal = 0;
         const float dtFuerza = Time::deltaTime();
         control().aplicaEmpujes();
-        EXPECT_NEAR(control().inclinacion, c.pitch > 180 ? c.pitch - 360 : c.pitch, 1e-3);
+        EXPECT_NEAR(control().conduccion.inclinacion, c.pitch > 180 ? c.pitch - 360 : c.pitch, 1e-3);
         EXPECT_FLOAT_EQ(rb.getDrag(), 0);
         g::juego = 0;  // one physics step with the force alone
         const Vec3 antes = rb.velocity();
@@ -145,13 +145,13 @@ TEST_F(Traccion, ReleaseAndBrakeDragsByDirection) {
         EXPECT_FLOAT_EQ(g::dragFrontal, 0.8f);
         EXPECT_FLOAT_EQ(cuerpo(c.empuje).getDrag(), 0.3f);
         EXPECT_FLOAT_EQ(cuerpo(c.otro).getDrag(), 0.8f);
-        EXPECT_FALSE(g::aceleracion || g::frenada || control().frenoEmergencia);
+        EXPECT_FALSE(g::aceleracion || g::frenada || control().conduccion.frenoEmergencia);
 
         g::potencia = 3000;
         control().frenadaEmergencia();
         EXPECT_FLOAT_EQ(g::potencia, 0);
-        EXPECT_FLOAT_EQ(control().rpotencia, 0);
-        EXPECT_TRUE(control().frenoEmergencia);
+        EXPECT_FLOAT_EQ(control().conduccion.rpotencia, 0);
+        EXPECT_TRUE(control().conduccion.frenoEmergencia);
         EXPECT_FLOAT_EQ(g::dragFrontal, 3);
         EXPECT_FLOAT_EQ(cuerpo(c.empuje).getDrag(), 1);
         EXPECT_FLOAT_EQ(cuerpo(c.otro).getDrag(), 3);
@@ -190,8 +190,8 @@ TEST_F(Traccion, TrainFreezesAtRestAndUnderTheBrakeByItsSlope) {
                      std::to_string(c.velocidad));
         cuerpo("w00").setKinematic(false);
         cuerpo("w01").setKinematic(false);
-        control().frenoEmergencia = c.freno;
-        control().inclinacion = c.inclinacion;
+        control().conduccion.frenoEmergencia = c.freno;
+        control().conduccion.inclinacion = c.inclinacion;
         g::potencia = c.potencia;
         g::moveSpeed = c.velocidad;
         g::aceleracion = g::frenada = false;
@@ -203,8 +203,8 @@ TEST_F(Traccion, TrainFreezesAtRestAndUnderTheBrakeByItsSlope) {
 
 TEST_F(Traccion, ReversingMovesTheHeavyCarThePilotAndTheCamera) {
     forma({"w00", "w01"});
-    control().correccion = -1;
-    control().rsuelo = "tC1";
+    control().conduccion.correccion = -1;
+    control().conduccion.rsuelo = "tC1";
     control().cambioSentido();
     EXPECT_EQ(g::direccion, -1);
     EXPECT_FLOAT_EQ(cuerpo("w00").getMass(), 200);
@@ -213,8 +213,8 @@ TEST_F(Traccion, ReversingMovesTheHeavyCarThePilotAndTheCamera) {
     EXPECT_EQ(g::camaraZ, -1);
     EXPECT_EQ(g::cambioEje, "z");
     EXPECT_TRUE(g::cambioCamaraZ);
-    EXPECT_EQ(control().correccion, 1);
-    EXPECT_EQ(control().rsuelo, "#######");
+    EXPECT_EQ(control().conduccion.correccion, 1);
+    EXPECT_EQ(control().conduccion.rsuelo, "#######");
     EXPECT_FALSE(activo("GUIderecha"));
     EXPECT_FALSE(activo("GUIizquierda"));
 
