@@ -206,7 +206,10 @@ template <ControladorTren C> void cambiaVia(C& c, int desde) {
 }
 
 // An uncouple button: the request for that end; the frame step releases the car.
+// While the pause after a release runs (retardo from 1), a press does nothing: a
+// child's double tap would release the next car too.
 inline void pideDesenganche(bool& extremo) {
+    if (g::retardo > 0) return;
     extremo = true;
     g::retardo = 0;
 }
@@ -372,6 +375,7 @@ template <ControladorTren C> void pasoDesenganche(C& c) {
     if (!g::engancheF && !g::engancheT) return;
     if (nivelDecidido()) {
         g::engancheF = g::engancheT = false;
+        g::retardo = 0;
         return;
     }
     if (g::retardo == 0) {

@@ -208,18 +208,26 @@ TEST_F(Enganches, AnUncouplingPressedAsTheLevelEndsDoesNotResumeIt) {
     }
 }
 
-TEST_F(Enganches, ASecondPressDuringThePauseReleasesTheOtherEnd) {
-    forma({"w01", "w00", "w02"});
-    arranca();
-    toca("GUIdesengancheT");
-    frames(3);
-    ASSERT_EQ(g::juego, 0);
-    toca("GUIdesengancheF");
-    frames(1);
-    EXPECT_EQ(tren(), "w00");  // the rear end is the locomotive now: only the front goes
-    frames(20);
-    EXPECT_EQ(g::juego, 1);
-    EXPECT_FALSE(g::engancheF || g::engancheT);
+TEST_F(Enganches, PressesDuringThePauseDoNothing) {
+    // A double tap on the same button, or a tap on the other end's, 0.15 s after the first.
+    for (const char* segundo : {"GUIdesengancheT", "GUIdesengancheF"}) {
+        SCOPED_TRACE(segundo);
+        recarga();
+        forma({"w01", "w00", "w02", "w03"});
+        arranca();
+        toca("GUIdesengancheT");
+        frames(5);
+        ASSERT_EQ(g::juego, 0);
+        toca(segundo);
+        frames(20);
+        EXPECT_EQ(tren(), "w01,w00,w02");
+        EXPECT_EQ(g::juego, 1);
+        EXPECT_FALSE(g::engancheF || g::engancheT);
+        // Once driving resumes the buttons work again.
+        toca(segundo);
+        frames(1);
+        EXPECT_EQ(g::iTrenes, 1);
+    }
 }
 
 TEST_F(Enganches, BufferStopRecordsAHitAboveThirtyCentimetresPerSecond) {
