@@ -63,6 +63,11 @@ Pendiente pendiente(float inclinacion, int direccion);
 chuchu::RigidBody* preparaEmpujes(chuchu::Scene& scene, float& inclinacion);
 // The level force of this step: (0, 0, direccion x potencia x step duration).
 chuchu::Vec3 fuerzaTraccion();
+// Applies a push (a force in the car's own axes) to the pushing car for the next
+// physics step, cut down to what brings the car to the level's speed ceiling
+// (moveSpeedMax, less 0.1 mm/s) where the whole push would carry it past: the coast
+// above the ceiling has no drag to bring it back. Nothing is applied at the ceiling.
+void empuja(chuchu::RigidBody& coche, const chuchu::Vec3& fuerza);
 
 // Power up: flag the power as rising and release the frozen train with no drag.
 void acelerando(chuchu::Scene& scene);

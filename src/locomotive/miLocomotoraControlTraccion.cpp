@@ -10,10 +10,10 @@ void miLocomotoraControl::aplicaEmpujes() {
     if (!empuje) return;
     const chuchu::Vec3 fuerza = TrenComun::fuerzaTraccion();
     switch (TrenComun::pendiente(conduccion.inclinacion, g::direccion)) {
-    case TrenComun::Pendiente::llano: empuje->addRelativeForce(fuerza); break;
-    case TrenComun::Pendiente::subida: empuje->addRelativeForce(2.2f * fuerza); break;
+    case TrenComun::Pendiente::llano: TrenComun::empuja(*empuje, fuerza); break;
+    case TrenComun::Pendiente::subida: TrenComun::empuja(*empuje, 2.2f * fuerza); break;
     // A slight hold-back against the direction of travel.
-    case TrenComun::Pendiente::bajada: empuje->addRelativeForce(-0.01f * fuerza); break;
+    case TrenComun::Pendiente::bajada: TrenComun::empuja(*empuje, -0.01f * fuerza); break;
     }
 }
 

@@ -36,15 +36,15 @@ void miLocomotoraControlTutoria::aplicaEmpujes() {
     const Vec3 fuerza = TrenComun::fuerzaTraccion();
     switch (TrenComun::pendiente(conduccion.inclinacion, g::direccion)) {
     case TrenComun::Pendiente::llano:
-        empuje->addRelativeForce(fuerza);
+        TrenComun::empuja(*empuje, fuerza);
         break;
     case TrenComun::Pendiente::subida:
         // The little engine has to make the tutorial's climbs on its own power.
-        empuje->addRelativeForce(6.0f * fuerza);
+        TrenComun::empuja(*empuje, 6.0f * fuerza);
         break;
     case TrenComun::Pendiente::bajada:
         // Downhill it only holds back once the train runs really fast.
-        if (g::moveSpeed > 7) empuje->addRelativeForce(-fuerza);
+        if (g::moveSpeed > 7) TrenComun::empuja(*empuje, -fuerza);
         break;
     }
 }

@@ -111,6 +111,40 @@ TEST_F(Traccion, ForceBySlopeOnThePushingCar) {
     }
 }
 
+TEST_F(Traccion, APushNeverCarriesThePushingCarPastTheSpeedCeiling) {
+    struct Caso {
+        float velocidad;  // along the direction of travel
+        int direccion;
+        bool entera;      // the whole push, or cut to the ceiling
+    };
+    // Full power gains about 0.03 m/s in a step; the ceiling is 6.
+    const Caso casos[] = {
+        {5, 1, true}, {5, -1, true}, {5.99f, 1, false}, {5.99f, -1, false}, {6, 1, false}, {6.5f, 1, false},
+    };
+    forma({"w00"});
+    g::potencia = 10000;
+    g::moveSpeedMax = 6;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.velocidad) + " direction " + std::to_string(c.direccion));
+        RigidBody& rb = cuerpo("w00");
+        rb.setKinematic(false);
+        rb.setVelocity(obj("w00").forward() * (c.velocidad * float(c.direccion)));
+        g::direccion = c.direccion;
+        g::dragFrontal = 0;
+        g::juego = 1;
+        const float dtFuerza = Time::deltaTime();
+        control().aplicaEmpujes();
+        g::juego = 0;  // one physics step with the force alone
+        engine.frame(0.02f);
+        const float despues = glm::dot(rb.velocity(), obj("w00").forward()) * float(c.direccion);
+        const float ganancia = 10000.0f * dtFuerza / 200.0f * Time::fixedDeltaTime();
+        // Cut: the car ends a hair below the ceiling, or keeps its speed above it.
+        const float esperada = c.entera ? c.velocidad + ganancia : std::max(c.velocidad, 6.0f - 1e-4f);
+        EXPECT_NEAR(despues, esperada, 2e-5f);
+        EXPECT_LE(despues, std::max(c.velocidad, 6.0f));
+    }
+}
+
 TEST_F(Traccion, NoForceAtTheSpeedCeilingAndOnlyPushingCarIsHeavy) {
     forma({"w01", "w00"});
     arranca();
