@@ -89,6 +89,26 @@ chuchu::Vec3 fuerzaTraccion() {
     return {0, 0, float(g::direccion) * g::potencia * chuchu::Time::deltaTime()};
 }
 
+void empuja(chuchu::RigidBody& coche, const chuchu::Vec3& fuerza) {
+    const float modulo = glm::length(fuerza);
+    if (modulo == 0 || coche.getMass() <= 0) {
+        coche.addRelativeForce(fuerza);
+        return;
+    }
+    // The speed the push adds in one step, along the push.
+    const chuchu::Vec3 sentido = coche.object().rotation() * (fuerza / modulo);
+    const float velocidad = glm::dot(coche.velocity(), sentido);
+    const float ganancia = modulo / coche.getMass() * chuchu::Time::fixedDeltaTime();
+    // A hair below the ceiling, so that the rounding of the step cannot carry it over.
+    constexpr float holgura = 1e-4f;
+    const float margen = g::moveSpeedMax - holgura - velocidad;
+    if (ganancia <= margen) {
+        coche.addRelativeForce(fuerza);
+        return;
+    }
+    if (margen > 0) coche.addRelativeForce(fuerza * (margen / ganancia));
+}
+
 void acelerando(chuchu::Scene& scene) {
     if (!(g::potencia < g::potMax)) return;
     g::aceleracion = true;

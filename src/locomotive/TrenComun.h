@@ -2,22 +2,14 @@
 // The driving rules that both locomotive controllers share (miLocomotoraControl of
 // levels 5 to 7 and miLocomotoraControlTutoria of levels 1 to 4), written once.
 //
-// Plain functions over the shared state g. The templates take the controller itself
-// and use its fields by the names both controllers have (all public):
-//   float rpotencia, inclinacion, masa;  bool chirridos, frenoEmergencia;
-//   std::string suelo, rsuelo, cammara, rcammara, vagonDesenganchado;
-//   std::string silbato, sonidofrenada, crash, finalbien;   (clip names)
-//   int correccion, numCambio;  std::array<int, 11> trigersCambios;
-//   chuchu::GameObject *guisentido, *guidesengancheT, *guidesengancheF,
-//                      *maincamera, *camarafrontal, *camaratrasera;
-//   funciones* f;
-// and its operations aplicaEmpujes(), aplicaMasas(), controlEnganches(), baile(),
-// visualizaAgujas(), visualizaFlechas(), ocultaFlechas() and the verdicts,
-// so that a controller's own version of an operation is the one that runs.
+// Plain functions over the shared state g. The templates take the controller itself,
+// a ControladorTren (locomotive/Conduccion.h): its driving state `conduccion` and the
+// operations they call through it.
 // The controller's object carries the locomotive's rigid body and its audio source.
 //
 // Frame-step helpers that may end the frame return true when they did.
 
+#include "locomotive/Conduccion.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/behaviour/Behaviour.h"
@@ -71,6 +63,11 @@ Pendiente pendiente(float inclinacion, int direccion);
 chuchu::RigidBody* preparaEmpujes(chuchu::Scene& scene, float& inclinacion);
 // The level force of this step: (0, 0, direccion x potencia x step duration).
 chuchu::Vec3 fuerzaTraccion();
+// Applies a push (a force in the car's own axes) to the pushing car for the next
+// physics step, cut down to what brings the car to the level's speed ceiling
+// (moveSpeedMax, less 0.1 mm/s) where the whole push would carry it past: the coast
+// above the ceiling has no drag to bring it back. Nothing is applied at the ceiling.
+void empuja(chuchu::RigidBody& coche, const chuchu::Vec3& fuerza);
 
 // Power up: flag the power as rising and release the frozen train with no drag.
 void acelerando(chuchu::Scene& scene);
@@ -128,42 +125,43 @@ void suena(chuchu::GameObject& fuente, const std::string& clip);
 
 // Creation: the controls both controllers drive; the screen mask covers the level
 // until the player starts it.
-template <class C> void creaControles(C& c) {
-    c.guisentido = &c.find("GUIsentido");
+template <ControladorTren C> void creaControles(C& c) {
+    Conduccion& t = c.conduccion;
+    t.guisentido = &c.find("GUIsentido");
     g::guibotones = &c.find("Botones");
-    c.mascaramenu = &c.find("mascaraMenu");
-    c.mascaramenu->setActive(true);
-    c.guidesengancheT = &c.find("GUIdesengancheT");
-    c.guidesengancheF = &c.find("GUIdesengancheF");
+    t.mascaramenu = &c.find("mascaraMenu");
+    t.mascaramenu->setActive(true);
+    t.guidesengancheT = &c.find("GUIdesengancheT");
+    t.guidesengancheF = &c.find("GUIdesengancheF");
 }
 
 // Start, first steps: the level flow, the chase view on, the driving memory cleared,
 // the uncouple buttons hidden.
 // Whether a lengthwise camera move is pending is the caller's to set.
-template <class C> void iniciaConduccion(C& c) {
-    c.f = &c.find("SCRIPTS").template component<funciones>();
-    c.maincamera = &c.find("MainCamera");
-    c.camarafrontal = &c.find("camaraFrontal");
-    c.camaratrasera = &c.find("camaraTrasera");
-    c.maincamera->setActive(true);
-    c.camarafrontal->setActive(false);
-    c.camaratrasera->setActive(false);
+template <ControladorTren C> void iniciaConduccion(C& c) {
+    Conduccion& t = c.conduccion;
+    t.f = &c.find("SCRIPTS").template component<funciones>();
+    t.maincamera = &c.find("MainCamera");
+    t.camarafrontal = &c.find("camaraFrontal");
+    t.camaratrasera = &c.find("camaraTrasera");
+    t.maincamera->setActive(true);
+    t.camarafrontal->setActive(false);
+    t.camaratrasera->setActive(false);
     g::camaraActual = 1;
 
-    c.rpotencia = 0;
+    t.rpotencia = 0;
     g::velCambio = 2;
     g::cambioCamaraX = false;
-    c.chirridos = false;
-    c.inclinacion = 0;
-    c.suelo = c.rsuelo = "";
-    c.correccion = 1;
-    c.guidesengancheT->setActive(false);
-    c.guidesengancheF->setActive(false);
+    t.chirridos = false;
+    t.inclinacion = 0;
+    t.suelo = t.rsuelo = "";
+    t.correccion = 1;
+    t.guidesengancheT->setActive(false);
+    t.guidesengancheF->setActive(false);
 }
 
-// Start, last steps: the locomotive, the camera's first side and end, the gauge at rest.
-template <class C> void terminaInicio(C& c, chuchu::GameObject& aguja) {
-    c.locomotora = &c.find(kLocomotora);
+// Start, last steps: the camera's first side and end, the gauge at rest.
+template <ControladorTren C> void terminaInicio(C& c, chuchu::GameObject& aguja) {
     g::camaraX = -1;
     g::camaraZ = 1;
     indicadorInicial(c.find("panelOculta"), aguja);
@@ -172,21 +170,22 @@ template <class C> void terminaInicio(C& c, chuchu::GameObject& aguja) {
 // A new reading under the pilot point: an approach marker shows its switch's arrow
 // and buttons (where the level offers switches); any marker right after an approach
 // marker hides them again. Returns true when it acted, which ends the frame.
-template <class C> bool marcaAproximacion(C& c, bool ofreceCambios = true) {
-    if (ofreceCambios && empiezaPor(c.suelo, "tC")) {
-        c.numCambio = indiceCambio(c.suelo, 2);
+template <ControladorTren C> bool marcaAproximacion(C& c, bool ofreceCambios = true) {
+    Conduccion& t = c.conduccion;
+    if (ofreceCambios && empiezaPor(t.suelo, "tC")) {
+        t.numCambio = indiceCambio(t.suelo, 2);
         c.visualizaFlechas();
         g::guiderecha.setActive(true);
         g::guiizquierda.setActive(true);
-        c.rsuelo = c.suelo;
+        t.rsuelo = t.suelo;
         return true;
     }
     // Any other marker after an approach marker is leaving the approach, even a "th".
-    if (empiezaPor(c.rsuelo, "tC")) {
+    if (empiezaPor(t.rsuelo, "tC")) {
         c.ocultaFlechas();
         g::guiderecha.setActive(false);
         g::guiizquierda.setActive(false);
-        c.rsuelo = c.suelo;
+        t.rsuelo = t.suelo;
         return true;
     }
     return false;
@@ -194,15 +193,16 @@ template <class C> bool marcaAproximacion(C& c, bool ofreceCambios = true) {
 
 // The switch state the current approach selects (numCambio), or null outside the
 // array: an approach marker numbered 0 selects no switch at all.
-template <class C> int* estadoCambioOrNull(C& c) {
-    if (unsigned(c.numCambio) >= c.trigersCambios.size()) return nullptr;
-    return &c.trigersCambios[c.numCambio];
+template <ControladorTren C> int* estadoCambioOrNull(C& c) {
+    Conduccion& t = c.conduccion;
+    if (unsigned(t.numCambio) >= t.trigersCambios.size()) return nullptr;
+    return &t.trigersCambios[t.numCambio];
 }
 
 // A switch button: the right one turns a switch set left (-1) to the right, the left
 // one the reverse; the pieces and the arrow follow at once. A press that would not
 // change the setting touches nothing.
-template <class C> void cambiaVia(C& c, int desde) {
+template <ControladorTren C> void cambiaVia(C& c, int desde) {
     int* estado = estadoCambioOrNull(c);
     if (!estado || *estado != desde) return;
     *estado = -desde;
@@ -211,15 +211,18 @@ template <class C> void cambiaVia(C& c, int desde) {
 }
 
 // An uncouple button: the request for that end; the frame step releases the car.
+// While the pause after a release runs (retardo from 1), a press does nothing: a
+// child's double tap would release the next car too.
 inline void pideDesenganche(bool& extremo) {
+    if (g::retardo > 0) return;
     extremo = true;
     g::retardo = 0;
 }
 
 // The physics step: traction below the speed ceiling, then the locomotive's speed.
-template <class C> void pasoFisica(C& c) {
+template <ControladorTren C> void pasoFisica(C& c) {
     if (g::juego != 1) return;
-    if (g::potencia == 0 && g::moveSpeed > 0.01f && !c.frenoEmergencia) g::dragFrontal = 0.3f;
+    if (g::potencia == 0 && g::moveSpeed > 0.01f && !c.conduccion.frenoEmergencia) g::dragFrontal = 0.3f;
     if (g::potencia > 0 && g::moveSpeed < g::moveSpeedMax) {
         g::dragFrontal = 0;
         c.aplicaEmpujes();
@@ -228,66 +231,71 @@ template <class C> void pasoFisica(C& c) {
 }
 
 // The emergency brake is pressed.
-template <class C> void frenadaEmergencia(C& c, chuchu::GameObject& aguja) {
+template <ControladorTren C> void frenadaEmergencia(C& c, chuchu::GameObject& aguja) {
+    Conduccion& t = c.conduccion;
     chuchu::Scene& s = c.scene();
-    if (g::moveSpeed > 0.02f) suena(c.object(), c.sonidofrenada);
+    if (g::moveSpeed > 0.02f) suena(c.object(), t.sonidofrenada);
     g::potencia = 0;
-    c.rpotencia = 0;
+    t.rpotencia = 0;
     indicadorACero(s.find("panelOculta"), aguja);
-    c.frenoEmergencia = true;
+    t.frenoEmergencia = true;
     g::dragFrontal = 3;
     ponDrags(s, 1, 3);
 }
 
 // Reversing, steps 1 to 3: direction, masses and pilot point, the camera swings round.
-template <class C> void inviertePrimeraParte(C& c) {
+template <ControladorTren C> void inviertePrimeraParte(C& c) {
     g::direccion = -g::direccion;
     c.aplicaMasas();
     g::camaraZ = -g::camaraZ;
     g::cambioEje = "z";
     g::cambioCamaraZ = true;
-    c.correccion = 1;
+    c.conduccion.correccion = 1;
 }
 
 // Reversing, last steps: the marker under the new pilot point counts as new; the views swap.
-template <class C> void invierteUltimaParte(C& c) {
-    c.rsuelo = "#######";
-    vistasAlInvertir(*c.camarafrontal, *c.camaratrasera);
+template <ControladorTren C> void invierteUltimaParte(C& c) {
+    Conduccion& t = c.conduccion;
+    t.rsuelo = "#######";
+    vistasAlInvertir(*t.camarafrontal, *t.camaratrasera);
 }
 
 // Frame step 1: the first ground readings, before the level starts.
-template <class C> void lecturasIniciales(C& c) {
-    if (!c.suelo.empty()) return;
+template <ControladorTren C> void lecturasIniciales(C& c) {
+    Conduccion& t = c.conduccion;
+    if (!t.suelo.empty()) return;
     g::guibotones.setActive(false);
     if (g::juego != 0) return;
     chuchu::Scene& s = c.scene();
     if (chuchu::GameObject* p = g::piloto.getOrNull())
-        if (auto m = leeMarca(s, *p)) c.suelo = c.rsuelo = *m;
-    if (auto m = leeMarca(s, c.object())) c.cammara = c.rcammara = *m;
+        if (auto m = leeMarca(s, *p)) t.suelo = t.rsuelo = *m;
+    if (auto m = leeMarca(s, c.object())) t.cammara = t.rcammara = *m;
 }
 
 // Frame step 4: the buttons the player may use at this speed. The tutorial offers the
 // direction and uncouple buttons only from its later levels.
-template <class C> void botonesPorVelocidad(C& c, bool ofreceSentido = true, bool ofreceDesenganche = true) {
+template <ControladorTren C> void botonesPorVelocidad(C& c, bool ofreceSentido = true, bool ofreceDesenganche = true) {
+    Conduccion& t = c.conduccion;
     if (g::moveSpeed > g::velCambio) {
-        c.guisentido->setActive(false);
-        c.guidesengancheF->setActive(false);
-        c.guidesengancheT->setActive(false);
-        c.chirridos = true;
+        t.guisentido->setActive(false);
+        t.guidesengancheF->setActive(false);
+        t.guidesengancheT->setActive(false);
+        t.chirridos = true;
         return;
     }
-    if (ofreceSentido) c.guisentido->setActive(true);
+    if (ofreceSentido) t.guisentido->setActive(true);
     if (g::iTrenes >= 1 && ofreceDesenganche) {
-        if (g::trenes[0] != kLocomotora) c.guidesengancheF->setActive(true);
-        if (g::trenes[g::iTrenes] != kLocomotora) c.guidesengancheT->setActive(true);
+        if (g::trenes[0] != kLocomotora) t.guidesengancheF->setActive(true);
+        if (g::trenes[g::iTrenes] != kLocomotora) t.guidesengancheT->setActive(true);
     }
 }
 
 // Frame step 5: coming to rest after running fast, with a squeal and a nudge back.
-template <class C> void llegadaAlReposo(C& c) {
-    if (!(g::potencia == 0 && g::moveSpeed < 0.5f && c.chirridos)) return;
-    if (!c.frenoEmergencia) suena(c.object(), c.sonidofrenada);
-    c.chirridos = false;
+template <ControladorTren C> void llegadaAlReposo(C& c) {
+    Conduccion& t = c.conduccion;
+    if (!(g::potencia == 0 && g::moveSpeed < 0.5f && t.chirridos)) return;
+    if (!t.frenoEmergencia) suena(c.object(), t.sonidofrenada);
+    t.chirridos = false;
     g::dragFrontal = 1;
     if (g::iTrenes >= 1) {
         const int p = indiceEmpuje();
@@ -303,14 +311,14 @@ void congelaEnReposo(chuchu::Scene& scene);
 
 // Frame step 7: the power follows the held control. True when the whistle blew
 // (the power has just left 0), which the tutorial also uses to hide its help.
-template <class C> bool pasoPotencia(C& c) {
+template <ControladorTren C> bool pasoPotencia(C& c) {
     bool silbo = false;
     chuchu::Scene& s = c.scene();
     if (g::aceleracion) {
         descongelaTren(s);
         g::potencia += float(g::incremento);
-        if (g::potencia > 0 && c.rpotencia == 0) {
-            suena(c.object(), c.silbato);
+        if (g::potencia > 0 && c.conduccion.rpotencia == 0) {
+            suena(c.object(), c.conduccion.silbato);
             silbo = true;
         }
         if (g::potencia > g::potMax) g::potencia = g::potMax;
@@ -325,17 +333,18 @@ template <class C> bool pasoPotencia(C& c) {
 
 // Frame step 8: while the brake is held the train is frozen once slow enough; on a
 // slope it is held from a higher speed.
-template <class C> void sujetaFreno(C& c) {
-    if (!c.frenoEmergencia) return;
-    if (g::moveSpeed < 0.4f && std::fabs(c.inclinacion) < 0.5f) congelaTren(c.scene());
-    if (g::moveSpeed < 1.0f && std::fabs(c.inclinacion) > 0.5f) congelaTren(c.scene());
+template <ControladorTren C> void sujetaFreno(C& c) {
+    Conduccion& t = c.conduccion;
+    if (!t.frenoEmergencia) return;
+    if (g::moveSpeed < 0.4f && std::fabs(t.inclinacion) < 0.5f) congelaTren(c.scene());
+    if (g::moveSpeed < 1.0f && std::fabs(t.inclinacion) > 0.5f) congelaTren(c.scene());
 }
 
 // Frame steps 10.1 and 10.2: at rest on the destination the level is judged; still
 // moving after a buffer stop was hit, it is lost. Destination first. True when a
 // verdict started, which ends the frame.
-template <class C> bool veredictoDestinoOTope(C& c) {
-    if (g::moveSpeed < 0.1f && c.cammara == "Metafinal") {
+template <ControladorTren C> bool veredictoDestinoOTope(C& c) {
+    if (g::moveSpeed < 0.1f && c.conduccion.cammara == "Metafinal") {
         c.startSequence(c.verificandoFinalCorrecto());
         return true;
     }
@@ -347,7 +356,7 @@ template <class C> bool veredictoDestinoOTope(C& c) {
 }
 
 // Frame step 10.5: no uncoupling while an end car stands on a switch's blade piece.
-template <class C> void ocultaDesengancheSobreAgujas(C& c) {
+template <ControladorTren C> void ocultaDesengancheSobreAgujas(C& c) {
     if (g::iTrenes < 1) return;
     chuchu::Scene& s = c.scene();
     auto sobreAgujas = [&s](const std::string& coche) {
@@ -355,8 +364,8 @@ template <class C> void ocultaDesengancheSobreAgujas(C& c) {
         return m && empiezaPor(*m, "agu");
     };
     if (g::trenes[g::iTrenes] != kLocomotora && sobreAgujas(g::trenes[g::iTrenes]))
-        c.guidesengancheT->setActive(false);
-    if (g::trenes[0] != kLocomotora && sobreAgujas(g::trenes[0])) c.guidesengancheF->setActive(false);
+        c.conduccion.guidesengancheT->setActive(false);
+    if (g::trenes[0] != kLocomotora && sobreAgujas(g::trenes[0])) c.conduccion.guidesengancheF->setActive(false);
 }
 
 // True once a verdict has decided the level: over (phase 9), or being judged on
@@ -367,10 +376,11 @@ inline bool nivelDecidido() { return g::juego == 9 || g::miError == 99 || g::miE
 // until retardo passes 1.5 (about half a second). A request that meets a decided
 // level (a verdict started in the frame of the press) is dropped: its pause would
 // set the phase back to running after the level has ended.
-template <class C> void pasoDesenganche(C& c) {
+template <ControladorTren C> void pasoDesenganche(C& c) {
     if (!g::engancheF && !g::engancheT) return;
     if (nivelDecidido()) {
         g::engancheF = g::engancheT = false;
+        g::retardo = 0;
         return;
     }
     if (g::retardo == 0) {
@@ -380,7 +390,7 @@ template <class C> void pasoDesenganche(C& c) {
     }
     g::retardo += chuchu::Time::deltaTime();
     if (g::retardo > 1.5f) {
-        if (chuchu::RigidBody* suelto = cuerpoOrNull(c.scene(), c.vagonDesenganchado)) {
+        if (chuchu::RigidBody* suelto = cuerpoOrNull(c.scene(), c.conduccion.vagonDesenganchado)) {
             suelto->setMass(1);
             suelto->setDrag(1);
         }
@@ -392,14 +402,15 @@ template <class C> void pasoDesenganche(C& c) {
 
 // Releases the rear car and/or the front car of the train (rear first). The
 // locomotive itself is never released, so the train always keeps it.
-template <class C> void controlEnganches(C& c) {
+template <ControladorTren C> void controlEnganches(C& c) {
+    Conduccion& t = c.conduccion;
     chuchu::Scene& s = c.scene();
     auto suelta = [&](int indice, float sentido) {
-        c.vagonDesenganchado = g::trenes[indice];
-        chuchu::RigidBody& rb = cuerpo(s, c.vagonDesenganchado);
+        t.vagonDesenganchado = g::trenes[indice];
+        chuchu::RigidBody& rb = cuerpo(s, t.vagonDesenganchado);
         rb.setKinematic(false);
-        c.masa = rb.getMass();
-        rb.addRelativeForce({0, 0, sentido * 100.0f * c.masa});
+        t.masa = rb.getMass();
+        rb.addRelativeForce({0, 0, sentido * 100.0f * t.masa});
     };
     if (g::engancheT && g::iTrenes >= 1 && g::trenes[g::iTrenes] != kLocomotora) {
         suelta(g::iTrenes, -1);
@@ -408,11 +419,11 @@ template <class C> void controlEnganches(C& c) {
         c.aplicaMasas();
         if (g::camaraLimAtras < -6) {
             g::camaraLimAtras += 4;
-            c.correccion = -1;
+            t.correccion = -1;
             g::cambioCamaraZ = true;
             g::cambioEje = "z";
         }
-        if (g::trenes[g::iTrenes] == kLocomotora) c.guidesengancheT->setActive(false);
+        if (g::trenes[g::iTrenes] == kLocomotora) t.guidesengancheT->setActive(false);
     }
     if (g::engancheF && g::iTrenes >= 1 && g::trenes[0] != kLocomotora) {
         suelta(0, +1);
@@ -422,38 +433,38 @@ template <class C> void controlEnganches(C& c) {
         c.aplicaMasas();
         if (g::camaraLimAlante > 6) {
             g::camaraLimAlante -= 4;
-            c.correccion = -1;
+            t.correccion = -1;
             g::cambioCamaraZ = true;
             g::cambioEje = "z";
         }
-        if (g::trenes[0] == kLocomotora) c.guidesengancheF->setActive(false);
+        if (g::trenes[0] == kLocomotora) t.guidesengancheF->setActive(false);
     }
 }
 
 // The winning verdict: stopped on the destination. The composition is checked with
 // `comprueba` (controlConvoys2 in levels 5 to 7, controlConvoys1 in the tutorial).
-template <class C> chuchu::Sequence verificandoFinalCorrecto(C& c, chuchu::GameObject& aguja,
+template <ControladorTren C> chuchu::Sequence verificandoFinalCorrecto(C& c, chuchu::GameObject& aguja,
                                                              void (funciones::*comprueba)()) {
     chuchu::Scene& s = c.scene();
     g::juego = 0;
     s.find("efectoMeta").setActive(false);
     paraJuego(aguja);
     g::miError = 99;
-    ((*c.f).*comprueba)();
+    ((*c.conduccion.f).*comprueba)();
     if (g::miError == 99) {
-        suena(c.object(), c.finalbien);
+        suena(c.object(), c.conduccion.finalbien);
         c.baile();
     } else {
-        suena(c.object(), c.crash);
+        suena(c.object(), c.conduccion.crash);
         animaConductor(s, "lloros");
     }
     co_await chuchu::wait(3.0);
     g::juego = 9;
-    c.f->mensajesError();
+    c.conduccion.f->mensajesError();
 }
 
 // The collision verdict: the train hit a buffer stop and is still moving.
-template <class C> chuchu::Sequence verificandoFinalIncorrecto(C& c, chuchu::GameObject& aguja) {
+template <ControladorTren C> chuchu::Sequence verificandoFinalIncorrecto(C& c, chuchu::GameObject& aguja) {
     chuchu::Scene& s = c.scene();
     animaConductor(s, "lloros");
     s.find("efectoMeta").setActive(false);
@@ -468,12 +479,12 @@ template <class C> chuchu::Sequence verificandoFinalIncorrecto(C& c, chuchu::Gam
     g::saltoColision = false;
     g::verBoing = true;
     silenciaRuedas(s);
-    suena(c.object(), c.crash);
+    suena(c.object(), c.conduccion.crash);
     g::juego = 9;
     g::miError = 1;
     paraJuego(aguja);
     co_await chuchu::wait(3.0);
-    c.f->mensajesError();
+    c.conduccion.f->mensajesError();
 }
 
 }  // namespace TrenComun

@@ -33,6 +33,7 @@ void miLocomotoraControl::onStart() {
     for (int i = 0; i < kCambios; ++i) fci[i] = &find(flecha("I", i + 1));
     ocultaFlechas();
 
+    locomotora = &find(TrenComun::kLocomotora);
     TrenComun::terminaInicio(*this, *guipotencia);
 }
 
@@ -52,12 +53,7 @@ std::vector<std::string> miLocomotoraControl::requiredNames() const {
 }
 
 static const bool registered = chuchu::registerComponent<miLocomotoraControl>(
-    "miLocomotoraControl", [](chuchu::FieldTable<miLocomotoraControl>& f) {
-        f.add("silbato", &miLocomotoraControl::silbato);
-        f.add("sonidofrenada", &miLocomotoraControl::sonidofrenada);
-        f.add("crash", &miLocomotoraControl::crash);
-        f.add("finalbien", &miLocomotoraControl::finalbien);
-    });
+    "miLocomotoraControl", registraConduccion<miLocomotoraControl>);
 
 // The operations the scene's controls call.
 static const bool registeredOps = chuchu::registerOperations<miLocomotoraControl>(

@@ -26,14 +26,14 @@ bool miLocomotoraControl::pasoEnMarcha() {
 }
 
 bool miLocomotoraControl::indicadorYCamara() {
-    rpotencia = g::potencia;
+    conduccion.rpotencia = g::potencia;
     TrenComun::dibujaIndicador(find("panelOculta"), *guipotencia);
     auto marca = TrenComun::leeMarca(scene(), *locomotora);
     if (!marca) return false;
-    cammara = *marca;
-    if (cammara == rcammara) return false;
-    rcammara = cammara;
-    return TrenComun::marcaCamara(cammara);
+    conduccion.cammara = *marca;
+    if (conduccion.cammara == conduccion.rcammara) return false;
+    conduccion.rcammara = conduccion.cammara;
+    return TrenComun::marcaCamara(conduccion.cammara);
 }
 
 bool miLocomotoraControl::finDeNivelYSuelo() {
@@ -53,35 +53,35 @@ bool miLocomotoraControl::actuaSobreSuelo() {
     if (!piloto) return false;
     auto marca = TrenComun::leeMarca(scene(), *piloto);
     if (!marca) return false;
-    suelo = *marca;
-    if (suelo == rsuelo) return false;
+    conduccion.suelo = *marca;
+    if (conduccion.suelo == conduccion.rsuelo) return false;
 
     if (TrenComun::marcaAproximacion(*this)) return true;
-    if (TrenComun::empiezaPor(suelo, "th")) {
-        numCambio = TrenComun::indiceCambio(suelo, 3);
+    if (TrenComun::empiezaPor(conduccion.suelo, "th")) {
+        conduccion.numCambio = TrenComun::indiceCambio(conduccion.suelo, 3);
         // The track itself throws the switch, whatever the player chose.
         if (int* estado = TrenComun::estadoCambioOrNull(*this)) {
-            if (TrenComun::empiezaPor(suelo, "thD")) {
+            if (TrenComun::empiezaPor(conduccion.suelo, "thD")) {
                 *estado = 1;
                 visualizaAgujas();
-            } else if (TrenComun::empiezaPor(suelo, "thI")) {
+            } else if (TrenComun::empiezaPor(conduccion.suelo, "thI")) {
                 *estado = -1;
                 visualizaAgujas();
             }
         }
-        rsuelo = suelo;
+        conduccion.rsuelo = conduccion.suelo;
         return true;
     }
-    if (suelo == "trigerEntrada") {
+    if (conduccion.suelo == "trigerEntrada") {
         g::bifurcacionEntrada.setActive(true);
         g::bifurcacionSalida.setActive(false);
-        rsuelo = suelo;
+        conduccion.rsuelo = conduccion.suelo;
         return true;
     }
-    if (suelo == "trigerSalida") {
+    if (conduccion.suelo == "trigerSalida") {
         g::bifurcacionEntrada.setActive(false);
         g::bifurcacionSalida.setActive(true);
-        rsuelo = suelo;
+        conduccion.rsuelo = conduccion.suelo;
         return true;
     }
     // Plain track: rsuelo keeps the last marker acted on.

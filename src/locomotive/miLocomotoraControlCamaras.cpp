@@ -2,6 +2,8 @@
 #include "locomotive/TrenComun.h"
 #include "locomotive/miLocomotoraControl.h"
 
-void miLocomotoraControl::cambiosCamara() { TrenComun::cambiosCamara(find("pivotCamara"), correccion); }
+void miLocomotoraControl::cambiosCamara() { TrenComun::cambiosCamara(find("pivotCamara"), conduccion.correccion); }
 
-void miLocomotoraControl::cambiandoCamara() { TrenComun::cambiandoCamara(*maincamera, *camarafrontal, *camaratrasera); }
+void miLocomotoraControl::cambiandoCamara() {
+    TrenComun::cambiandoCamara(*conduccion.maincamera, *conduccion.camarafrontal, *conduccion.camaratrasera);
+}

@@ -5,7 +5,7 @@
 void miLocomotoraControl::visualizaAgujas() {
     for (int i = 0; i < kCambios; ++i) {
         // Any state other than +1 counts as left.
-        if (trigersCambios[i] == 1) {
+        if (conduccion.trigersCambios[i] == 1) {
             tcd[i]->setActive(true);
             tci[i]->setActive(false);
         } else {
@@ -25,11 +25,11 @@ void miLocomotoraControl::ocultaFlechas() {
 void miLocomotoraControl::visualizaFlechas() {
     ocultaFlechas();
     // Unsigned, so a negative index is outside too.
-    if (unsigned(numCambio) >= unsigned(kCambios)) return;
-    if (trigersCambios[numCambio] == 1)
-        fcd[numCambio]->setActive(true);
+    if (unsigned(conduccion.numCambio) >= unsigned(kCambios)) return;
+    if (conduccion.trigersCambios[conduccion.numCambio] == 1)
+        fcd[conduccion.numCambio]->setActive(true);
     else
-        fci[numCambio]->setActive(true);
+        fci[conduccion.numCambio]->setActive(true);
 }
 
 void miLocomotoraControl::cambioViasDer() { TrenComun::cambiaVia(*this, -1); }

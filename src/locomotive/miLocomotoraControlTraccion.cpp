@@ -6,14 +6,14 @@
 void miLocomotoraControl::onPhysicsStep() { TrenComun::pasoFisica(*this); }
 
 void miLocomotoraControl::aplicaEmpujes() {
-    chuchu::RigidBody* empuje = TrenComun::preparaEmpujes(scene(), inclinacion);
+    chuchu::RigidBody* empuje = TrenComun::preparaEmpujes(scene(), conduccion.inclinacion);
     if (!empuje) return;
     const chuchu::Vec3 fuerza = TrenComun::fuerzaTraccion();
-    switch (TrenComun::pendiente(inclinacion, g::direccion)) {
-    case TrenComun::Pendiente::llano: empuje->addRelativeForce(fuerza); break;
-    case TrenComun::Pendiente::subida: empuje->addRelativeForce(2.2f * fuerza); break;
+    switch (TrenComun::pendiente(conduccion.inclinacion, g::direccion)) {
+    case TrenComun::Pendiente::llano: TrenComun::empuja(*empuje, fuerza); break;
+    case TrenComun::Pendiente::subida: TrenComun::empuja(*empuje, 2.2f * fuerza); break;
     // A slight hold-back against the direction of travel.
-    case TrenComun::Pendiente::bajada: empuje->addRelativeForce(-0.01f * fuerza); break;
+    case TrenComun::Pendiente::bajada: TrenComun::empuja(*empuje, -0.01f * fuerza); break;
     }
 }
 
@@ -21,7 +21,7 @@ void miLocomotoraControl::acelerando() { TrenComun::acelerando(scene()); }
 
 void miLocomotoraControl::desacelerando() { TrenComun::desacelerando(); }
 
-void miLocomotoraControl::sueltaPedal() { TrenComun::sueltaPedal(scene(), frenoEmergencia); }
+void miLocomotoraControl::sueltaPedal() { TrenComun::sueltaPedal(scene(), conduccion.frenoEmergencia); }
 
 void miLocomotoraControl::frenadaEmergencia() { TrenComun::frenadaEmergencia(*this, *guipotencia); }
 

@@ -22,12 +22,12 @@ chuchu::Sequence miLocomotoraControl::verificandoFinalTiempo() {
     g::dragFrontal = 0.8f;
     TrenComun::ponDragTodos(s, 0.8f);
     TrenComun::silenciaRuedas(s);
-    TrenComun::suena(object(), sonidofrenada);
+    TrenComun::suena(object(), conduccion.sonidofrenada);
     g::juego = 9;
     g::miError = 2;
     TrenComun::paraJuego(*guipotencia);
     co_await chuchu::wait(3.0);
-    f->mensajesError();
+    conduccion.f->mensajesError();
 }
 
 void miLocomotoraControl::baile() { TrenComun::baile(scene()); }

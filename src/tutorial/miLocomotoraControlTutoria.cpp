@@ -31,20 +31,20 @@ void miLocomotoraControlTutoria::onStart() {
 void miLocomotoraControlTutoria::onPhysicsStep() { TrenComun::pasoFisica(*this); }
 
 void miLocomotoraControlTutoria::aplicaEmpujes() {
-    RigidBody* empuje = TrenComun::preparaEmpujes(scene(), inclinacion);
+    RigidBody* empuje = TrenComun::preparaEmpujes(scene(), conduccion.inclinacion);
     if (!empuje) return;
     const Vec3 fuerza = TrenComun::fuerzaTraccion();
-    switch (TrenComun::pendiente(inclinacion, g::direccion)) {
+    switch (TrenComun::pendiente(conduccion.inclinacion, g::direccion)) {
     case TrenComun::Pendiente::llano:
-        empuje->addRelativeForce(fuerza);
+        TrenComun::empuja(*empuje, fuerza);
         break;
     case TrenComun::Pendiente::subida:
         // The little engine has to make the tutorial's climbs on its own power.
-        empuje->addRelativeForce(6.0f * fuerza);
+        TrenComun::empuja(*empuje, 6.0f * fuerza);
         break;
     case TrenComun::Pendiente::bajada:
         // Downhill it only holds back once the train runs really fast.
-        if (g::moveSpeed > 7) empuje->addRelativeForce(-fuerza);
+        if (g::moveSpeed > 7) TrenComun::empuja(*empuje, -fuerza);
         break;
     }
 }
@@ -73,10 +73,10 @@ void miLocomotoraControlTutoria::onFrame() {
 }
 
 bool miLocomotoraControlTutoria::indicadorYMarcas() {
-    rpotencia = g::potencia;
+    conduccion.rpotencia = g::potencia;
     TrenComun::dibujaIndicador(find("panelOculta"), find("potencia"));
     // The tutorial layout has no camera markers; the reading only serves the destination.
-    if (auto marca = TrenComun::leeMarca(scene(), object())) cammara = rcammara = *marca;
+    if (auto marca = TrenComun::leeMarca(scene(), object())) conduccion.cammara = conduccion.rcammara = *marca;
     return false;
 }
 
@@ -85,15 +85,16 @@ bool miLocomotoraControlTutoria::finDeNivel() {
     if (TrenComun::veredictoDestinoOTope(*this)) return true;
     GameObject* piloto = g::piloto.getOrNull();
     std::optional<std::string> marca = piloto ? TrenComun::leeMarca(scene(), *piloto) : std::nullopt;
-    if (marca) suelo = *marca;
+    if (marca) conduccion.suelo = *marca;
     // The switch comes in with level 3; before it the approach marker means nothing.
-    if (marca && suelo != rsuelo && TrenComun::marcaAproximacion(*this, d::nivel >= 3)) return true;
+    if (marca && conduccion.suelo != conduccion.rsuelo && TrenComun::marcaAproximacion(*this, d::nivel >= 3))
+        return true;
     TrenComun::ocultaDesengancheSobreAgujas(*this);
     return false;
 }
 
 void miLocomotoraControlTutoria::visualizaAgujas() {
-    const bool derecha = trigersCambios[0] == 1;
+    const bool derecha = conduccion.trigersCambios[0] == 1;
     tcd1->setActive(derecha);
     tci1->setActive(!derecha);
 }
@@ -106,14 +107,16 @@ void miLocomotoraControlTutoria::ocultaFlechas() {
 void miLocomotoraControlTutoria::visualizaFlechas() {
     if (d::nivel < 3) return;
     ocultaFlechas();
-    if (numCambio != 0) return;
-    if (trigersCambios[0] == 1)
+    if (conduccion.numCambio != 0) return;
+    if (conduccion.trigersCambios[0] == 1)
         fcd1->setActive(true);
     else
         fci1->setActive(true);
 }
 
-void miLocomotoraControlTutoria::cambiosCamara() { TrenComun::cambiosCamara(find("pivotCamara"), correccion); }
+void miLocomotoraControlTutoria::cambiosCamara() {
+    TrenComun::cambiosCamara(find("pivotCamara"), conduccion.correccion);
+}
 
 chuchu::Sequence miLocomotoraControlTutoria::verificandoFinalCorrecto() {
     return TrenComun::verificandoFinalCorrecto(*this, find("potencia"), &funciones::controlConvoys1);
@@ -129,7 +132,7 @@ void miLocomotoraControlTutoria::frenadaEmergencia() { TrenComun::frenadaEmergen
 
 void miLocomotoraControlTutoria::desacelerando() { TrenComun::desacelerando(); }
 
-void miLocomotoraControlTutoria::sueltaPedal() { TrenComun::sueltaPedal(scene(), frenoEmergencia); }
+void miLocomotoraControlTutoria::sueltaPedal() { TrenComun::sueltaPedal(scene(), conduccion.frenoEmergencia); }
 
 void miLocomotoraControlTutoria::cambioSentido() {
     TrenComun::inviertePrimeraParte(*this);
@@ -150,7 +153,7 @@ void miLocomotoraControlTutoria::desenganchaVagonTrasero() { TrenComun::pideDese
 void miLocomotoraControlTutoria::desenganchaVagonDelantero() { TrenComun::pideDesenganche(g::engancheF); }
 
 void miLocomotoraControlTutoria::cambiandoCamara() {
-    TrenComun::cambiandoCamara(*maincamera, *camarafrontal, *camaratrasera);
+    TrenComun::cambiandoCamara(*conduccion.maincamera, *conduccion.camarafrontal, *conduccion.camaratrasera);
 }
 
 void miLocomotoraControlTutoria::cambioViasDer() { TrenComun::cambiaVia(*this, -1); }
@@ -168,12 +171,7 @@ std::vector<std::string> miLocomotoraControlTutoria::requiredNames() const {
 }
 
 static const bool registered = chuchu::registerComponent<miLocomotoraControlTutoria>(
-    "miLocomotoraControlTutoria", [](chuchu::FieldTable<miLocomotoraControlTutoria>& f) {
-        f.add("silbato", &miLocomotoraControlTutoria::silbato);
-        f.add("sonidofrenada", &miLocomotoraControlTutoria::sonidofrenada);
-        f.add("crash", &miLocomotoraControlTutoria::crash);
-        f.add("finalbien", &miLocomotoraControlTutoria::finalbien);
-    });
+    "miLocomotoraControlTutoria", registraConduccion<miLocomotoraControlTutoria>);
 static const bool registeredOps = chuchu::registerOperations<miLocomotoraControlTutoria>(
     "miLocomotoraControlTutoria",
     {{"acelerando", &miLocomotoraControlTutoria::acelerando},

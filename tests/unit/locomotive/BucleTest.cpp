@@ -62,7 +62,7 @@ TEST_F(Bucle, ApproachMarkerShowsArrowAndButtonsAndAnyNextMarkerLeavesIt) {
     arranca();
     ponSobre("w00/pilotoF", "tC1");
     control().onFrame();
-    EXPECT_EQ(control().numCambio, 0);
+    EXPECT_EQ(control().conduccion.numCambio, 0);
     EXPECT_TRUE(activo("flechasI1"));  // switch 1 starts set left
     EXPECT_TRUE(activo("GUIderecha"));
     EXPECT_TRUE(activo("GUIizquierda"));
@@ -72,16 +72,16 @@ TEST_F(Bucle, ApproachMarkerShowsArrowAndButtonsAndAnyNextMarkerLeavesIt) {
     control().onFrame();
     EXPECT_FALSE(activo("flechasI1"));
     EXPECT_FALSE(activo("GUIderecha"));
-    EXPECT_EQ(control().trigersCambios[0], -1);
-    EXPECT_EQ(control().rsuelo, "thD1");
+    EXPECT_EQ(control().conduccion.trigersCambios[0], -1);
+    EXPECT_EQ(control().conduccion.rsuelo, "thD1");
 
     // Plain track leaves the memory alone, so the same marker again is not new.
     ponSobre("w00/pilotoF", "via");
     control().onFrame();
-    EXPECT_EQ(control().rsuelo, "thD1");
+    EXPECT_EQ(control().conduccion.rsuelo, "thD1");
     ponSobre("w00/pilotoF", "thD1");
     control().onFrame();
-    EXPECT_EQ(control().trigersCambios[0], -1);
+    EXPECT_EQ(control().conduccion.trigersCambios[0], -1);
 }
 
 TEST_F(Bucle, TheTrackThrowsASwitchWhateverThePlayerChose) {
@@ -89,21 +89,21 @@ TEST_F(Bucle, TheTrackThrowsASwitchWhateverThePlayerChose) {
     ponSobre("w00/pilotoF", "tC3");
     control().onFrame();
     toca("GUIderecha");
-    EXPECT_EQ(control().trigersCambios[2], 1);
+    EXPECT_EQ(control().conduccion.trigersCambios[2], 1);
     ponSobre("w00/pilotoF", "via");
     control().onFrame();
     ponSobre("w00/pilotoF", "thI3");
     control().onFrame();
-    EXPECT_EQ(control().numCambio, 2);
-    EXPECT_EQ(control().trigersCambios[2], -1);
+    EXPECT_EQ(control().conduccion.numCambio, 2);
+    EXPECT_EQ(control().conduccion.trigersCambios[2], -1);
     EXPECT_TRUE(activo("agujas3Curva"));
     EXPECT_FALSE(activo("agujas3Recta"));
     EXPECT_FALSE(activo("flechasI3"));  // throwing does not show arrows
 
     ponSobre("w00/pilotoF", "thX2");  // another letter: only the switch index
     control().onFrame();
-    EXPECT_EQ(control().numCambio, 1);
-    EXPECT_EQ(control().trigersCambios[1], -1);
+    EXPECT_EQ(control().conduccion.numCambio, 1);
+    EXPECT_EQ(control().conduccion.trigersCambios[1], -1);
 }
 
 TEST_F(Bucle, ReversingMakesTheMarkerUnderTheNewPilotNew) {
@@ -141,7 +141,7 @@ TEST_F(Bucle, ButtonsFollowTheSpeedAndTheEndCars) {
     EXPECT_FALSE(activo("GUIsentido"));
     EXPECT_FALSE(activo("GUIdesengancheF"));
     EXPECT_FALSE(activo("GUIdesengancheT"));
-    EXPECT_TRUE(control().chirridos);
+    EXPECT_TRUE(control().conduccion.chirridos);
 
     g::potencia = 100;  // no settling yet
     g::moveSpeed = 2;
@@ -168,18 +168,18 @@ TEST_F(Bucle, OnlyTheEndThatIsAWagonOffersUncoupling) {
 TEST_F(Bucle, ComingToRestAfterRunningFastSquealsAndSettlesTheTrain) {
     forma({"w01", "w00"});
     arranca();
-    control().chirridos = true;
+    control().conduccion.chirridos = true;
     g::moveSpeed = 0.45f;
     control().onFrame();
     EXPECT_EQ(oido("frenada"), 1);
-    EXPECT_FALSE(control().chirridos);
+    EXPECT_FALSE(control().conduccion.chirridos);
     EXPECT_FLOAT_EQ(g::dragFrontal, 1);
     EXPECT_FLOAT_EQ(cuerpo("w00").getDrag(), 1);    // the pushing car
     EXPECT_FLOAT_EQ(cuerpo("w01").getDrag(), 1.5f);
 
     // Under the brake the squeal has already been played.
-    control().chirridos = true;
-    control().frenoEmergencia = true;
+    control().conduccion.chirridos = true;
+    control().conduccion.frenoEmergencia = true;
     control().onFrame();
     EXPECT_EQ(oido("frenada"), 1);
 }
@@ -191,7 +191,7 @@ TEST_F(Bucle, NoMarkerUnderThePilotAtTheStartLeavesTheButtonsHidden) {
     EXPECT_TRUE(activo("Botones"));
     frames(1);
     EXPECT_FALSE(activo("Botones"));
-    EXPECT_EQ(control().suelo, "");
+    EXPECT_EQ(control().conduccion.suelo, "");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Camaras, AnUncouplingAtThePivotsEndBringsItIn) {
     g::engancheT = true;
     control().controlEnganches();
     EXPECT_FLOAT_EQ(g::camaraLimAtras, -6);
-    EXPECT_EQ(control().correccion, -1);
+    EXPECT_EQ(control().conduccion.correccion, -1);
     pasos(g::cambioCamaraZ);
     // The first position at or beyond the limit, up to one step past it.
     EXPECT_GE(pivote().localPosition().z, -6.0f);

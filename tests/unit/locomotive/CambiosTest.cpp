@@ -48,7 +48,7 @@ TEST_F(Cambios, ButtonsSetTheSwitchOfTheApproachAndItsArrow) {
     obj("flechasD3").setActive(true);
 
     toca("GUIizquierda");
-    EXPECT_EQ(control().trigersCambios[2], -1);
+    EXPECT_EQ(control().conduccion.trigersCambios[2], -1);
     EXPECT_TRUE(activo("agujas3Curva"));
     EXPECT_TRUE(activo("flechasI3"));
     EXPECT_FALSE(activo("flechasD3"));
@@ -57,18 +57,18 @@ TEST_F(Cambios, ButtonsSetTheSwitchOfTheApproachAndItsArrow) {
 TEST_F(Cambios, ApproachMarkersWithoutPiecesShowButtonsButNoArrow) {
     arranca();
     enAproximacion("tC0");  // no switch at all
-    EXPECT_EQ(control().numCambio, -1);
+    EXPECT_EQ(control().conduccion.numCambio, -1);
     EXPECT_TRUE(activo("GUIderecha"));
-    const auto antes = control().trigersCambios;
+    const auto antes = control().conduccion.trigersCambios;
     toca("GUIderecha");
     toca("GUIizquierda");
-    EXPECT_EQ(control().trigersCambios, antes);
+    EXPECT_EQ(control().conduccion.trigersCambios, antes);
     EXPECT_EQ(flechasVisibles(), 0);
 
     enAproximacion("tC7");  // a state entry with no pieces: only that entry changes
-    EXPECT_EQ(control().numCambio, 6);
+    EXPECT_EQ(control().conduccion.numCambio, 6);
     toca("GUIizquierda");
-    EXPECT_EQ(control().trigersCambios[6], -1);
+    EXPECT_EQ(control().conduccion.trigersCambios[6], -1);
     EXPECT_EQ(flechasVisibles(), 0);
     EXPECT_TRUE(activo("agujas4Curva"));
 }

@@ -145,13 +145,13 @@ TEST_F(Enganches, RearUncouplingPausesDrivingForHalfASecond) {
     EXPECT_TRUE(g::engancheT);
     frames(1);
     EXPECT_EQ(tren(), "w00,w01");
-    EXPECT_EQ(control().vagonDesenganchado, "w02");
-    EXPECT_FLOAT_EQ(control().masa, 3);
+    EXPECT_EQ(control().conduccion.vagonDesenganchado, "w02");
+    EXPECT_FLOAT_EQ(control().conduccion.masa, 3);
     EXPECT_EQ(g::juego, 0);
     EXPECT_FLOAT_EQ(cuerpo("w01").getMass(), 200);  // the new pushing car
     EXPECT_FLOAT_EQ(cuerpo("w00").getMass(), 1);
     EXPECT_FLOAT_EQ(g::camaraLimAtras, -6);
-    EXPECT_EQ(control().correccion, -1);
+    EXPECT_EQ(control().conduccion.correccion, -1);
     EXPECT_TRUE(activo("GUIdesengancheT"));  // "w01" is still a wagon at the rear
     frames(1);
     EXPECT_LT(cuerpo("w02").velocity().z, 0);  // pushed back, away from the train
@@ -208,18 +208,26 @@ TEST_F(Enganches, AnUncouplingPressedAsTheLevelEndsDoesNotResumeIt) {
     }
 }
 
-TEST_F(Enganches, ASecondPressDuringThePauseReleasesTheOtherEnd) {
-    forma({"w01", "w00", "w02"});
-    arranca();
-    toca("GUIdesengancheT");
-    frames(3);
-    ASSERT_EQ(g::juego, 0);
-    toca("GUIdesengancheF");
-    frames(1);
-    EXPECT_EQ(tren(), "w00");  // the rear end is the locomotive now: only the front goes
-    frames(20);
-    EXPECT_EQ(g::juego, 1);
-    EXPECT_FALSE(g::engancheF || g::engancheT);
+TEST_F(Enganches, PressesDuringThePauseDoNothing) {
+    // A double tap on the same button, or a tap on the other end's, 0.15 s after the first.
+    for (const char* segundo : {"GUIdesengancheT", "GUIdesengancheF"}) {
+        SCOPED_TRACE(segundo);
+        recarga();
+        forma({"w01", "w00", "w02", "w03"});
+        arranca();
+        toca("GUIdesengancheT");
+        frames(5);
+        ASSERT_EQ(g::juego, 0);
+        toca(segundo);
+        frames(20);
+        EXPECT_EQ(tren(), "w01,w00,w02");
+        EXPECT_EQ(g::juego, 1);
+        EXPECT_FALSE(g::engancheF || g::engancheT);
+        // Once driving resumes the buttons work again.
+        toca(segundo);
+        frames(1);
+        EXPECT_EQ(g::iTrenes, 1);
+    }
 }
 
 TEST_F(Enganches, BufferStopRecordsAHitAboveThirtyCentimetresPerSecond) {

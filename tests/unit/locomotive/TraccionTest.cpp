@@ -98,7 +98,7 @@ TEST_F(Traccion, ForceBySlopeOnThePushingCar) {
         g::dragFrontal = 0;
         const float dtFuerza = Time::deltaTime();
         control().aplicaEmpujes();
-        EXPECT_NEAR(control().inclinacion, c.pitch > 180 ? c.pitch - 360 : c.pitch, 1e-3);
+        EXPECT_NEAR(control().conduccion.inclinacion, c.pitch > 180 ? c.pitch - 360 : c.pitch, 1e-3);
         EXPECT_FLOAT_EQ(rb.getDrag(), 0);
         g::juego = 0;  // one physics step with the force alone
         const Vec3 antes = rb.velocity();
@@ -108,6 +108,40 @@ TEST_F(Traccion, ForceBySlopeOnThePushingCar) {
         const float esperado = c.factor * float(c.direccion) * 1000.0f * dtFuerza / 200.0f * Time::fixedDeltaTime();
         EXPECT_NEAR(alongForward, esperado, std::fabs(esperado) * 0.05f + 1e-7f);
         g::juego = 1;
+    }
+}
+
+TEST_F(Traccion, APushNeverCarriesThePushingCarPastTheSpeedCeiling) {
+    struct Caso {
+        float velocidad;  // along the direction of travel
+        int direccion;
+        bool entera;      // the whole push, or cut to the ceiling
+    };
+    // Full power gains about 0.03 m/s in a step; the ceiling is 6.
+    const Caso casos[] = {
+        {5, 1, true}, {5, -1, true}, {5.99f, 1, false}, {5.99f, -1, false}, {6, 1, false}, {6.5f, 1, false},
+    };
+    forma({"w00"});
+    g::potencia = 10000;
+    g::moveSpeedMax = 6;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.velocidad) + " direction " + std::to_string(c.direccion));
+        RigidBody& rb = cuerpo("w00");
+        rb.setKinematic(false);
+        rb.setVelocity(obj("w00").forward() * (c.velocidad * float(c.direccion)));
+        g::direccion = c.direccion;
+        g::dragFrontal = 0;
+        g::juego = 1;
+        const float dtFuerza = Time::deltaTime();
+        control().aplicaEmpujes();
+        g::juego = 0;  // one physics step with the force alone
+        engine.frame(0.02f);
+        const float despues = glm::dot(rb.velocity(), obj("w00").forward()) * float(c.direccion);
+        const float ganancia = 10000.0f * dtFuerza / 200.0f * Time::fixedDeltaTime();
+        // Cut: the car ends a hair below the ceiling, or keeps its speed above it.
+        const float esperada = c.entera ? c.velocidad + ganancia : std::max(c.velocidad, 6.0f - 1e-4f);
+        EXPECT_NEAR(despues, esperada, 2e-5f);
+        EXPECT_LE(despues, std::max(c.velocidad, 6.0f));
     }
 }
 
@@ -145,13 +179,13 @@ TEST_F(Traccion, ReleaseAndBrakeDragsByDirection) {
         EXPECT_FLOAT_EQ(g::dragFrontal, 0.8f);
         EXPECT_FLOAT_EQ(cuerpo(c.empuje).getDrag(), 0.3f);
         EXPECT_FLOAT_EQ(cuerpo(c.otro).getDrag(), 0.8f);
-        EXPECT_FALSE(g::aceleracion || g::frenada || control().frenoEmergencia);
+        EXPECT_FALSE(g::aceleracion || g::frenada || control().conduccion.frenoEmergencia);
 
         g::potencia = 3000;
         control().frenadaEmergencia();
         EXPECT_FLOAT_EQ(g::potencia, 0);
-        EXPECT_FLOAT_EQ(control().rpotencia, 0);
-        EXPECT_TRUE(control().frenoEmergencia);
+        EXPECT_FLOAT_EQ(control().conduccion.rpotencia, 0);
+        EXPECT_TRUE(control().conduccion.frenoEmergencia);
         EXPECT_FLOAT_EQ(g::dragFrontal, 3);
         EXPECT_FLOAT_EQ(cuerpo(c.empuje).getDrag(), 1);
         EXPECT_FLOAT_EQ(cuerpo(c.otro).getDrag(), 3);
@@ -190,8 +224,8 @@ TEST_F(Traccion, TrainFreezesAtRestAndUnderTheBrakeByItsSlope) {
                      std::to_string(c.velocidad));
         cuerpo("w00").setKinematic(false);
         cuerpo("w01").setKinematic(false);
-        control().frenoEmergencia = c.freno;
-        control().inclinacion = c.inclinacion;
+        control().conduccion.frenoEmergencia = c.freno;
+        control().conduccion.inclinacion = c.inclinacion;
         g::potencia = c.potencia;
         g::moveSpeed = c.velocidad;
         g::aceleracion = g::frenada = false;
@@ -203,8 +237,8 @@ TEST_F(Traccion, TrainFreezesAtRestAndUnderTheBrakeByItsSlope) {
 
 TEST_F(Traccion, ReversingMovesTheHeavyCarThePilotAndTheCamera) {
     forma({"w00", "w01"});
-    control().correccion = -1;
-    control().rsuelo = "tC1";
+    control().conduccion.correccion = -1;
+    control().conduccion.rsuelo = "tC1";
     control().cambioSentido();
     EXPECT_EQ(g::direccion, -1);
     EXPECT_FLOAT_EQ(cuerpo("w00").getMass(), 200);
@@ -213,8 +247,8 @@ TEST_F(Traccion, ReversingMovesTheHeavyCarThePilotAndTheCamera) {
     EXPECT_EQ(g::camaraZ, -1);
     EXPECT_EQ(g::cambioEje, "z");
     EXPECT_TRUE(g::cambioCamaraZ);
-    EXPECT_EQ(control().correccion, 1);
-    EXPECT_EQ(control().rsuelo, "#######");
+    EXPECT_EQ(control().conduccion.correccion, 1);
+    EXPECT_EQ(control().conduccion.rsuelo, "#######");
     EXPECT_FALSE(activo("GUIderecha"));
     EXPECT_FALSE(activo("GUIizquierda"));
 

@@ -130,8 +130,8 @@ TEST_F(TutoriaTest, SwitchApproachShowsArrowAndButtonsFromLevelThree) {
     t.frames(1);
     t.pilotoSobre(-119);  // the approach marker "tC1"
     t.frames(1);
-    EXPECT_EQ(t.ctrl->rsuelo, "tC1");
-    EXPECT_EQ(t.ctrl->numCambio, 0);
+    EXPECT_EQ(t.ctrl->conduccion.rsuelo, "tC1");
+    EXPECT_EQ(t.ctrl->conduccion.numCambio, 0);
     EXPECT_TRUE(t.activo("GUIderecha"));
     EXPECT_TRUE(t.activo("GUIizquierda"));
     EXPECT_TRUE(t.activo("flechasI1"));  // switch 1 starts set left
@@ -147,7 +147,7 @@ TEST_F(TutoriaTest, SwitchApproachShowsArrowAndButtonsFromLevelThree) {
     t.usa("w00/miLocomotoraControlTutoria.cambioViasDer");  // already right: nothing changes
     EXPECT_TRUE(t.activo("flechasD1"));
     t.usa("w00/miLocomotoraControlTutoria.cambioViasIzq");  // and back to the left
-    EXPECT_EQ(t.ctrl->trigersCambios[0], -1);
+    EXPECT_EQ(t.ctrl->conduccion.trigersCambios[0], -1);
     EXPECT_TRUE(t.activo("agujas1Recta"));
     EXPECT_FALSE(t.activo("agujas1Curva"));
     EXPECT_TRUE(t.activo("flechasI1"));
@@ -158,7 +158,7 @@ TEST_F(TutoriaTest, SwitchApproachShowsArrowAndButtonsFromLevelThree) {
     EXPECT_FALSE(t.activo("flechasD1"));
     EXPECT_FALSE(t.activo("GUIderecha"));
     EXPECT_FALSE(t.activo("GUIizquierda"));
-    EXPECT_EQ(t.ctrl->rsuelo, "via");
+    EXPECT_EQ(t.ctrl->conduccion.rsuelo, "via");
 }
 
 TEST_F(TutoriaTest, BeforeLevelThreeTheApproachMarkerMeansNothing) {
@@ -169,8 +169,8 @@ TEST_F(TutoriaTest, BeforeLevelThreeTheApproachMarkerMeansNothing) {
         t.frames(1);
         t.pilotoSobre(-119);
         t.frames(2);
-        EXPECT_EQ(t.ctrl->suelo, "tC1");
-        EXPECT_EQ(t.ctrl->rsuelo, "via");
+        EXPECT_EQ(t.ctrl->conduccion.suelo, "tC1");
+        EXPECT_EQ(t.ctrl->conduccion.rsuelo, "via");
         EXPECT_FALSE(t.activo("GUIderecha"));
         EXPECT_FALSE(t.activo("flechasI1"));
         EXPECT_FALSE(t.activo("flechasD1"));
@@ -187,7 +187,7 @@ TEST_F(TutoriaTest, ReversingHidesTheHelpOnlyInLevelThree) {
         t.usa("w00/miLocomotoraControlTutoria.cambioSentido");
         EXPECT_EQ(g::direccion, -1);
         EXPECT_EQ(g::piloto.getOrNull(), &t.obj("w00/pilotoT"));
-        EXPECT_EQ(t.ctrl->rsuelo, "#######");
+        EXPECT_EQ(t.ctrl->conduccion.rsuelo, "#######");
         EXPECT_EQ(t.activo("mensajeAyuda"), nivel != 3);
     }
 }
@@ -327,7 +327,7 @@ TEST_F(TutoriaTest, OnRailsTheClimbIsDrivenWithSixTimesTheLevelForce) {
         g::moveSpeed = c.velocidad;
         g::potencia = c.potencia;
         r.pasos(1);
-        EXPECT_LE(c.yaw == 90 ? r.ctrl->inclinacion : -r.ctrl->inclinacion, -1.0f);
+        EXPECT_LE(c.yaw == 90 ? r.ctrl->conduccion.inclinacion : -r.ctrl->conduccion.inclinacion, -1.0f);
         const float antes = r.velocidadAdelante();
         r.pasos(25);
         EXPECT_NEAR((r.velocidadAdelante() - antes) / (25 * Time::fixedDeltaTime()), c.aceleracion, 0.1f);
