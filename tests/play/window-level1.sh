@@ -10,8 +10,8 @@ out="$2"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 mkdir -p "$out"
 prefs="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-window.XXXXXX")"
-display=":$((90 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes the first free display and writes its number into the file.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$prefs/display" >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null
@@ -19,7 +19,13 @@ cleanup() {
   rm -rf "$prefs"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
+for _ in $(seq 100); do grep -q '^[0-9]' "$prefs/display" 2>/dev/null && break; sleep 0.1; done
+display="$(head -n 1 "$prefs/display" 2>/dev/null)"
+if [ -z "$display" ]; then
+  echo "window-level1: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 # A real window on that display, whatever driver the test suite chose for its other tests.
 unset SDL_VIDEODRIVER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
