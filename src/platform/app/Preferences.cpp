@@ -161,14 +161,6 @@ bool Preferences::setInt(std::string_view key, int value) {
     return true;
 }
 
-bool Preferences::deleteKey(std::string_view key) {
-    auto& v = store().values;
-    auto it = v.find(key);
-    if (it == v.end()) return false;
-    v.erase(it);
-    return true;
-}
-
 std::string Preferences::encode(const Values& values) {
     std::string body = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values) body += key + "=" + std::to_string(value) + "\n";

@@ -37,7 +37,6 @@ public:
     static bool hasKey(std::string_view key);
     // Refuses a bad key with a log line and returns false.
     static bool setInt(std::string_view key, int value);
-    static bool deleteKey(std::string_view key);
     // Writes every key to the file. False (and one log line) when the disk refused.
     static bool save();
 

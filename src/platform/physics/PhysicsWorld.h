@@ -54,8 +54,6 @@ public:
     void removeBody(RigidBody& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
-    // Colliders must be regrouped into bodies before the next step or ray.
-    void markDirty() { dirty_ = true; }
 
     // One fixed step (see above).
     void step(float dt);
@@ -68,7 +66,6 @@ public:
     GameObject* raycastDownOrNull(const Vec3& origin, float maxLength);
 
     void addHook(PhysicsStepHook* hook);
-    void removeHook(PhysicsStepHook* hook);
 
     // Bodies in the order they joined.
     const std::vector<RigidBody*>& bodies() const { return bodies_; }
