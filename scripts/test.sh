@@ -38,6 +38,16 @@ not_run() {
     sed -E 's/^[[:space:]]+[0-9]+ - //'
 }
 
+# skip_reason BUILD_DIR TEST: the line a skipped Google Test gave for skipping, from
+# the log of the last CTest run.
+skip_reason() {
+  awk -v t="$2" '
+    $0 ~ /^[0-9]+\/[0-9]+ Testing: / { inside = (substr($0, index($0, ": ") + 2) == t); next }
+    inside && /^<end of output>/ { inside = 0 }
+    inside && want { print; exit }
+    inside && /: Skipped$/ { want = 1 }' "$1/Testing/Temporary/LastTest.log" 2>/dev/null
+}
+
 # suite NAME BUILD_DIR [CTEST_ARGS...]: runs the CTest suite of a build; prints its
 # summary and failures. A skipped test is a failure.
 suite() {
@@ -63,7 +73,11 @@ suite() {
   skipped="$(not_run "$logs/ctest-$name.log")"
   if [ -n "$skipped" ]; then
     echo "FAILED: $name: tests that did not run (every tool they need is installed by scripts/install-deps.sh):"
-    echo "$skipped" | sed 's/^/  /'
+    while IFS= read -r t; do
+      local why
+      why="$(skip_reason "$dir" "${t% (*)}")"
+      echo "  $t${why:+: $why}"
+    done <<< "$skipped"
     rc=1
   fi
   return $rc

@@ -439,7 +439,8 @@ template <class C> chuchu::Sequence verificandoFinalCorrecto(C& c, chuchu::GameO
     s.find("efectoMeta").setActive(false);
     paraJuego(aguja);
     g::miError = 99;
-    ((*c.f).*comprueba)();
+    funciones& f = *c.f;
+    (f.*comprueba)();
     if (g::miError == 99) {
         suena(c.object(), c.finalbien);
         c.baile();

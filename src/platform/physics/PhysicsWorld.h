@@ -54,6 +54,8 @@ public:
     void removeBody(RigidBody& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    // Colliders must be regrouped into bodies before the next step or ray.
+    void markDirty() { dirty_ = true; }
 
     // One fixed step (see above).
     void step(float dt);
