@@ -67,7 +67,8 @@ suite() {
       grep -vE '^ *Start +[0-9]+:|^Test project|^$' "$logs/ctest-$name-failed.log" | head -n 400
     fi
     grep -E '^[0-9]+% tests passed|^No tests were found' "$logs/ctest-$name.log"
-    sed -n '/^The following tests FAILED:/,/^$/p' "$logs/ctest-$name.log" | grep -v '^$'
+    sed -n '/^The following tests FAILED:/,/^$/p' "$logs/ctest-$name.log" |
+      grep -E '^The following tests FAILED:|^[[:space:]]+[0-9]+ - '
   fi
   local skipped
   skipped="$(not_run "$logs/ctest-$name.log")"
