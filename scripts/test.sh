@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a Release build,
-# then an AddressSanitizer + UndefinedBehaviorSanitizer build. Where clang is
-# present, the scene loader's fuzzer also gets a short run.
+# then an AddressSanitizer + UndefinedBehaviorSanitizer build; then the scene loader's
+# fuzzer gets a short run in a clang build. Every tool a test needs is installed
+# first, so a test that was skipped or did not run fails the run, by name.
 #   scripts/test.sh            everything, with the builds' output
 #   scripts/test.sh --quiet    build output to build/logs/, only the test summaries
 set -uo pipefail
@@ -31,22 +32,55 @@ step() {
   fi
 }
 
-# suite NAME BUILD_DIR: runs the CTest suite of a build; prints its summary and failures.
+# not_run LOG: the tests a CTest log lists as skipped, disabled or not run, one a line.
+not_run() {
+  sed -n '/^The following tests did not run:/,/^$/p' "$1" | grep -E '^[[:space:]]+[0-9]+ - ' |
+    sed -E 's/^[[:space:]]+[0-9]+ - //'
+}
+
+# skip_reason BUILD_DIR TEST: the line a skipped Google Test gave for skipping, from
+# the log of the last CTest run.
+skip_reason() {
+  awk -v t="$2" '
+    $0 ~ /^[0-9]+\/[0-9]+ Testing: / { inside = (substr($0, index($0, ": ") + 2) == t); next }
+    inside && /^<end of output>/ { inside = 0 }
+    inside && want { print; exit }
+    inside && /: Skipped$/ { want = 1 }' "$1/Testing/Temporary/LastTest.log" 2>/dev/null
+}
+
+# suite NAME BUILD_DIR [CTEST_ARGS...]: runs the CTest suite of a build; prints its
+# summary and failures. A skipped test is a failure.
 suite() {
-  local name="$1" dir="$2"
+  local name="$1" dir="$2" rc
+  shift 2
   say "tests: $name"
   if [ "$quiet" -eq 0 ]; then
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 600 2>&1 | tee "$logs/ctest-$name.log"
-    return "${PIPESTATUS[0]}"
+    ctest --test-dir "$dir" -j"$jobs" --no-tests=error --output-on-failure --timeout 600 "$@" 2>&1 |
+      tee "$logs/ctest-$name.log"
+    rc="${PIPESTATUS[0]}"
+  else
+    ctest --test-dir "$dir" -j"$jobs" --no-tests=error --timeout 600 "$@" >"$logs/ctest-$name.log" 2>&1
+    rc=$?
+    if [ $rc -ne 0 ]; then
+      # The failed tests once more, one at a time, with their output.
+      ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 600 >"$logs/ctest-$name-failed.log" 2>&1
+      grep -vE '^ *Start +[0-9]+:|^Test project|^$' "$logs/ctest-$name-failed.log" | head -n 400
+    fi
+    grep -E '^[0-9]+% tests passed|^No tests were found' "$logs/ctest-$name.log"
+    sed -n '/^The following tests FAILED:/,/^$/p' "$logs/ctest-$name.log" |
+      grep -E '^The following tests FAILED:|^[[:space:]]+[0-9]+ - '
   fi
-  ctest --test-dir "$dir" -j"$jobs" --timeout 600 >"$logs/ctest-$name.log" 2>&1
-  local rc=$?
-  if [ $rc -ne 0 ]; then
-    # The failed tests once more, one at a time, with their output.
-    ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 600 >"$logs/ctest-$name-failed.log" 2>&1
-    grep -vE '^ *Start +[0-9]+:|^Test project|^$' "$logs/ctest-$name-failed.log" | head -n 400
+  local skipped
+  skipped="$(not_run "$logs/ctest-$name.log")"
+  if [ -n "$skipped" ]; then
+    echo "FAILED: $name: tests that did not run (every tool they need is installed by scripts/install-deps.sh):"
+    while IFS= read -r t; do
+      local why
+      why="$(skip_reason "$dir" "${t% (*)}")"
+      echo "  $t${why:+: $why}"
+    done <<< "$skipped"
+    rc=1
   fi
-  grep -E '^[0-9]+% tests passed|^The following tests (FAILED|did not run)|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$name.log"
   return $rc
 }
 
@@ -72,21 +106,16 @@ else
   status=1
 fi
 
-if command -v clang++ >/dev/null 2>&1; then
-  say "build: fuzzer (clang)"
-  if step configure-fuzz env CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHUCHU_BENCH=OFF &&
+say "build: fuzzer (clang)"
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "FAILED: fuzz: no clang++ (scripts/install-deps.sh installs it), the fuzzer did not run"
+  status=1
+elif step configure-fuzz env CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHUCHU_BENCH=OFF &&
      step build-fuzz cmake --build "$root/build/fuzz" --target fuzz_scene_loader -j"$jobs"; then
-    say "tests: fuzz"
-    if ctest --test-dir "$root/build/fuzz" -R '^fuzz_' --output-on-failure >"$logs/ctest-fuzz.log" 2>&1; then
-      grep -E '^[0-9]+% tests passed' "$logs/ctest-fuzz.log"
-    else
-      tail -n 60 "$logs/ctest-fuzz.log"
-      status=1
-    fi
-  else
-    status=1
-  fi
+  suite fuzz "$root/build/fuzz" -R '^fuzz_' || status=1
+else
+  status=1
 fi
 
 # One closing line over every suite run: "summary: N passed, N failed".
@@ -98,8 +127,11 @@ for log in "$logs"/ctest-release.log "$logs"/ctest-asan.log "$logs"/ctest-fuzz.l
   [ -n "$line" ] || continue
   f="$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')"
   n="$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')"
-  failed=$((failed + f))
-  passed=$((passed + n - f))
+  # CTest counts a skipped test as passed and leaves a disabled one out: here both fail.
+  skipped="$(not_run "$log" | grep -c '(Skipped)$')"
+  disabled="$(not_run "$log" | grep -cv '(Skipped)$')"
+  failed=$((failed + f + skipped + disabled))
+  passed=$((passed + n - f - skipped))
 done
 [ $passed -eq 0 ] && [ $status -eq 0 ] && { echo "no test ran"; status=1; }
 if [ $status -eq 0 ]; then say "all tests passed"; else say "SOME TESTS FAILED"; fi

@@ -450,7 +450,8 @@ template <ControladorTren C> chuchu::Sequence verificandoFinalCorrecto(C& c, chu
     s.find("efectoMeta").setActive(false);
     paraJuego(aguja);
     g::miError = 99;
-    ((*c.conduccion.f).*comprueba)();
+    funciones& f = *c.conduccion.f;
+    (f.*comprueba)();
     if (g::miError == 99) {
         suena(c.object(), c.conduccion.finalbien);
         c.baile();

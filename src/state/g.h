@@ -43,7 +43,8 @@ public:
     static inline int juego = 0;
     // Coal reserve of the level (levels 5 to 7).
     static inline float crono = 0;
-    // Never written, so it stays 0; the mini-map compares it with 5.
+    // Never written, so it stays 0 (d::nivel is the level being played); read by nothing
+    // but the trace.
     static inline int nivel = 0;
     // Outcome: 0 none, 1 buffer stop, 2 coal, 3 coupled too fast, 4 wrong order, 99 passed.
     static inline int miError = 0;

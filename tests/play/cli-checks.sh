@@ -79,16 +79,24 @@ if [ "$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != 
   failures=$((failures + 1))
 fi
 
-# The same run twice gives the same trace, bit for bit (the game from its start-up
-# scene when it is there, with a seed).
+# The same run twice gives the same trace, bit for bit: level 5 played by its script
+# from the start-up scene, with a seed, so that the physics of the cars is in it.
+level5="$(dirname "${BASH_SOURCE[0]}")/level5.play"
+read -r -a level5_args <<< "$(head -n 1 "$level5" | sed 's/^# args://')"
 for run in 1 2; do
   rm -rf "$work/same"
-  "$chuchu" --headless --prefs "$work/same" --seed 7 --frames 200 --trace "$work/run$run.jsonl" \
-    >/dev/null 2>&1 || "$chuchu" --headless --prefs "$work/same" --seed 7 --scene sample --frames 200 \
-    --trace "$work/run$run.jsonl" >/dev/null 2>&1
+  "$chuchu" --headless --prefs "$work/same" --seed 7 "${level5_args[@]}" --play "$level5" \
+    --trace "$work/run$run.jsonl" >"$work/out" 2>&1 || {
+    echo "FAIL same-run: level 5, run $run, did not pass:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  }
 done
-if ! cmp -s "$work/run1.jsonl" "$work/run2.jsonl" || [ "$(grep -c '' "$work/run1.jsonl")" -ne 200 ]; then
-  echo "FAIL same-run: two runs with the same seed and inputs differ" >&2
+if ! grep -q '"scene":"escena02"' "$work/run1.jsonl" 2>/dev/null; then
+  echo "FAIL same-run: the trace never reached level 5's scene" >&2
+  failures=$((failures + 1))
+elif ! cmp "$work/run1.jsonl" "$work/run2.jsonl" >&2; then
+  echo "FAIL same-run: two runs of level 5 with the same seed and inputs differ" >&2
   failures=$((failures + 1))
 fi
 

@@ -10,8 +10,8 @@ out="$2"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 mkdir -p "$out"
 prefs="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-window.XXXXXX")"
-display=":$((90 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes the first free display and writes its number into the file.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$prefs/display" >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null
@@ -19,7 +19,13 @@ cleanup() {
   rm -rf "$prefs"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
+for _ in $(seq 100); do grep -q '^[0-9]' "$prefs/display" 2>/dev/null && break; sleep 0.1; done
+display="$(head -n 1 "$prefs/display" 2>/dev/null)"
+if [ -z "$display" ]; then
+  echo "window-level1: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 # A real window on that display, whatever driver the test suite chose for its other tests.
 unset SDL_VIDEODRIVER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
@@ -76,6 +82,18 @@ run_so_far() {
   done_lines=$total
   echo "${run%.*}"
 }
+# wait_shot NAME: waits until the play script has taken that screenshot, so that a click
+# never comes before the screen it is meant for was seen (on a loaded machine game time
+# runs slower than the clock).
+wait_shot() {
+  for _ in $(seq 1800); do
+    [ -s "$out/$1" ] && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  echo "window-level1: no $1 taken" >&2
+  return 1
+}
 # Canvas units are pixels in a 1280x720 window: a control at canvas (x, y) is at (640+x, 360-y).
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 
@@ -92,9 +110,9 @@ click_until() {
 }
 
 wait_for scene menu 90 || exit 1
-sleep 1.5
+wait_shot menu.png || exit 1
 click_until 640 370 scene escena01 || exit 1   # "GUInivel01"
-sleep 3
+wait_shot nivel.png || exit 1
 click_until 640 525 g.juego 1 || exit 1        # "GUIjugar" on the message panel
 sleep 0.5
 xdotool mousemove 1215 465 mousedown 1   # "GUIpotenciaMas", held
@@ -110,7 +128,7 @@ done
 xdotool mousemove 955 645 mousedown 1    # "GUIfreno", held until the train stands
 wait_for g.juego 9 60 || exit 1
 xdotool mouseup 1
-sleep 8
+wait_shot ganado.png || exit 1
 click_at 640 525                     # "GUIjugar" again: back to the menu
 wait "$game"
 status=$?

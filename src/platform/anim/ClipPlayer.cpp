@@ -49,11 +49,6 @@ void ClipPlayer::addClip(const std::string& name, TransformClip clip, GameObject
     clips_[name] = std::move(bound);
 }
 
-const TransformClip* ClipPlayer::clipOrNull(const std::string& name) const {
-    auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : &it->second.clip;
-}
-
 bool ClipPlayer::start(const std::string& name) {
     auto it = clips_.find(name);
     if (it == clips_.end()) return false;

@@ -30,7 +30,6 @@ public:
     // Resolves the clip's tracks under `owner`; throws DataError for a missing child.
     void addClip(const std::string& name, TransformClip clip, GameObject& owner);
     bool hasClip(const std::string& name) const { return clips_.count(name) != 0; }
-    const TransformClip* clipOrNull(const std::string& name) const;
 
     // Starts a clip from its start, replacing the one playing. Unknown names: false.
     bool start(const std::string& name);

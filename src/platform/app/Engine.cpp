@@ -92,7 +92,6 @@ void Engine::installScene(std::unique_ptr<Scene> scene) {
     scene_->runCreation();
     scene_->runStart();
     scene_->flushDestroyed();
-    for (auto& fn : sceneListeners_) fn(*scene_);
 }
 
 void Engine::fixedStep() {
@@ -137,11 +136,9 @@ void Engine::frame(float dt) {
     if (!pendingScene_.empty()) {
         const std::string name = pendingScene_;
         pendingScene_.clear();
+        // A failed load after the first scene leaves the game where it is.
         std::string error;
-        if (!loadSceneNow(name, error)) {
-            lastLoadError_ = error;
-            Log::dataError(error);
-        }
+        if (!loadSceneNow(name, error)) Log::dataError(error);
     }
 }
 

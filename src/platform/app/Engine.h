@@ -85,12 +85,6 @@ public:
 
     // Called once after each frame (play scripts and the trace hook in here).
     void setAfterFrameHook(std::function<void()> hook) { afterFrameHook_ = std::move(hook); }
-    // Called after every scene load with the new scene's name.
-    void addSceneLoadedListener(std::function<void(Scene&)> fn) { sceneListeners_.push_back(std::move(fn)); }
-
-    // A scene load by name failed after the first scene: the game stays where it is.
-    const std::string& lastLoadError() const { return lastLoadError_; }
-
     // Paused: the main loop runs no frames (game time, physics and sequences stop)
     // and calls idle() instead; audio modules pause their sources.
     void setPaused(bool paused) { paused_ = paused; }
@@ -109,11 +103,9 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
-    std::string lastLoadError_;
     double accumulator_ = 0;
     std::int64_t frameCount_ = 0;
     std::function<void()> afterFrameHook_;
-    std::vector<std::function<void(Scene&)>> sceneListeners_;
     bool quit_ = false;
     bool paused_ = false;
     Engine* previous_ = nullptr;

@@ -42,12 +42,6 @@ void ModuleRegistry::install(Engine& engine, const std::vector<std::string>& nam
             if (auto m = e.factory(engine.settings())) engine.addModule(std::move(m));
 }
 
-std::vector<std::string> ModuleRegistry::moduleNames() {
-    std::vector<std::string> out;
-    for (const Entry& e : sorted()) out.push_back(e.name);
-    return out;
-}
-
 bool ModuleRegistry::addTool(std::string name, Tool tool) {
     tools()[std::move(name)] = std::move(tool);
     return true;

@@ -41,7 +41,6 @@ public:
     static void installAll(Engine& engine);
     // Adds the named modules only (tests that want physics but no window).
     static void install(Engine& engine, const std::vector<std::string>& names);
-    static std::vector<std::string> moduleNames();
 
     static bool addTool(std::string name, Tool tool);
     static const Tool* toolOrNull(const std::string& name);

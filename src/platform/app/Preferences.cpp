@@ -347,14 +347,6 @@ bool Preferences::raiseInt(std::string_view key, int value) {
     return true;
 }
 
-bool Preferences::deleteKey(std::string_view key) {
-    auto& v = store().values;
-    auto it = v.find(key);
-    if (it == v.end()) return false;
-    v.erase(it);
-    return true;
-}
-
 std::string Preferences::encode(const Values& values) {
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values) {

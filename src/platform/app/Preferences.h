@@ -53,7 +53,6 @@ public:
     // Raises the value to at least `value` (a lower value is no change); the next save
     // keeps the higher of this and the value on disk. For progress such as "nivelMax".
     static bool raiseInt(std::string_view key, int value);
-    static bool deleteKey(std::string_view key);
     // Merges this copy's changes into the file. False (and one log line) when the disk
     // refused, or when the file there cannot be read.
     static bool save();

@@ -35,7 +35,6 @@ public:
 
     // Loopback only: mixes `frames` sample frames, mono (stereo output is averaged).
     std::vector<float> render(int frames);
-    bool isLoopback() const { return loopback_; }
     const std::string& name() const { return name_; }
 
 private:

@@ -48,7 +48,6 @@ public:
     void sweep();
 
     int heard(const std::string& clip) const;
-    const std::map<std::string, int>& heardCounts() const { return heard_; }
 
     // What the module gives OpenAL for a voice: volume within 0..1 (muted while the
     // object is inactive), pitch kept positive and finite.

@@ -33,10 +33,6 @@ void Collider::shutdown() {
     registered_ = false;
 }
 
-void Collider::geometryChanged() {
-    if (auto* world = scene().serviceOrNull<PhysicsWorld>()) world->markDirty();
-}
-
 namespace {
 
 template <class T> void commonFields(FieldTable<T>& f) {

@@ -32,9 +32,6 @@ public:
     void initialize() override;
     void shutdown() override;
 
-    // The geometry changed after load (sizes, centre, trigger flag): rebuilt before the next step.
-    void geometryChanged();
-
 private:
     Shape shape_;
     bool registered_ = false;

@@ -182,10 +182,6 @@ void PhysicsWorld::addHook(PhysicsStepHook* hook) {
     if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
 }
 
-void PhysicsWorld::removeHook(PhysicsStepHook* hook) {
-    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
-}
-
 void PhysicsWorld::addBody(RigidBody& body) {
     auto* impl = new RigidBody::Impl;
     impl->world = this;

@@ -68,7 +68,6 @@ public:
     GameObject* raycastDownOrNull(const Vec3& origin, float maxLength);
 
     void addHook(PhysicsStepHook* hook);
-    void removeHook(PhysicsStepHook* hook);
 
     // Bodies in the order they joined.
     const std::vector<RigidBody*>& bodies() const { return bodies_; }

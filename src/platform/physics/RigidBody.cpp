@@ -113,10 +113,6 @@ Vec3 RigidBody::bodyPosition() const {
     return impl_ ? toGlm(impl_->rb->getWorldTransform().getOrigin()) : object().position();
 }
 
-Quat RigidBody::bodyRotation() const {
-    return impl_ ? toGlm(impl_->rb->getWorldTransform().getRotation()) : object().rotation();
-}
-
 void RigidBody::setBodyPose(const Vec3& worldPosition, const Quat& worldRotation) {
     object().setWorldPoseSilently(worldPosition, worldRotation);
     if (!impl_) return;

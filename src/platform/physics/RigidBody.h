@@ -47,7 +47,6 @@ public:
     // For the engine and the rails (platform/rail): the body as the physics world holds it.
     bool inWorld() const;
     Vec3 bodyPosition() const;
-    Quat bodyRotation() const;
     // Puts the body at a world pose and its object there silently (not a move by game code).
     void setBodyPose(const Vec3& worldPosition, const Quat& worldRotation);
     void setAngularVelocity(const Vec3& w);

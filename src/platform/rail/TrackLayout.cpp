@@ -15,12 +15,6 @@ namespace {
 constexpr std::size_t kLargestPlanFile = 8u << 20;
 }
 
-const TrackPlan* TrackLayout::planOrNull() const {
-    if (planIndex_ < 0) return nullptr;
-    auto* net = scene().serviceOrNull<RailNetwork>();
-    return net ? &net->plans()[planIndex_] : nullptr;
-}
-
 void TrackLayout::build() {
     if (planIndex_ >= 0) throw DataError("the track is built already");
     // The name becomes a path: only plain names, no way out of data/layouts.

@@ -24,9 +24,6 @@ class TrackLayout : public Component {
 public:
     std::string layout;
 
-    // The plan as the scene's rail network holds it (null before the build).
-    const TrackPlan* planOrNull() const;
-
     // Reads the plan and builds its objects (throws DataError); done by the field reader.
     void build();
 

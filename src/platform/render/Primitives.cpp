@@ -116,10 +116,6 @@ MeshData cylinderOrCone(bool cone) {
 
 }  // namespace
 
-bool Primitives::isPrimitive(const std::string& n) {
-    return n == "box" || n == "cylinder" || n == "cone" || n == "sphere" || n == "capsule" || n == "plane";
-}
-
 std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) {
     static std::map<std::string, std::shared_ptr<const MeshData>> cache;
     auto it = cache.find(name);

@@ -14,7 +14,6 @@ namespace chuchu {
 
 class Primitives {
 public:
-    static bool isPrimitive(const std::string& name);
     // Shared, built on first use; null for a name that is not a primitive.
     static std::shared_ptr<const MeshData> meshOrNull(const std::string& name);
 };

@@ -95,17 +95,7 @@ Vec2 Window::drawableSize() const {
     return Vec2(float(w), float(h));
 }
 
-void Window::updateScreen() {
-    UiScreen::setSize(drawableSize());
-    float ddpi = 0;
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (!headless_ && display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        const float pixelRatio = ww > 0 ? drawableSize().x / float(ww) : 1.0f;
-        UiScreen::setPixelsPerMillimetre(ddpi * pixelRatio / 25.4f);
-    }
-}
+void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

@@ -1,7 +1,5 @@
 #include "platform/scene/ComponentRegistry.h"
 
-#include "platform/behaviour/Behaviour.h"
-
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -36,7 +34,6 @@ std::vector<std::string> ComponentRegistry::names() const {
     return out;
 }
 
-bool isBehaviourType(const Component& c) { return dynamic_cast<const Behaviour*>(&c) != nullptr; }
 
 namespace field_read {
 

@@ -152,8 +152,6 @@ template <class T> std::vector<std::string> FieldTable<T>::readStrings(const nlo
 template <class T> std::vector<float> FieldTable<T>::readFloats(const nlohmann::json& j) { return field_read::floats(j); }
 template <class T> nlohmann::json FieldTable<T>::readJson(const nlohmann::json& j) { return field_read::copy(j); }
 
-bool isBehaviourType(const Component& c);
-
 template <class T>
 bool registerComponent(std::string name, std::function<void(FieldTable<T>&)> describe = {}) {
     FieldTable<T> table;

@@ -30,24 +30,6 @@ void GameObject::setActive(bool active) { active_ = active; }
 
 GameObject& GameObject::addChild(std::string name) { return scene_->createObject(std::move(name), this); }
 
-void GameObject::setParent(GameObject* newParent) {
-    if (newParent == parent_) return;
-    for (GameObject* p = newParent; p; p = p->parent_)
-        if (p == this) return;  // would make a cycle
-    auto& from = parent_ ? parent_->children_ : scene_->roots_;
-    std::unique_ptr<GameObject> self;
-    for (auto it = from.begin(); it != from.end(); ++it)
-        if (it->get() == this) {
-            self = std::move(*it);
-            from.erase(it);
-            break;
-        }
-    parent_ = newParent;
-    auto& to = newParent ? newParent->children_ : scene_->roots_;
-    to.push_back(std::move(self));
-    ++transformVersion_;
-}
-
 GameObject* GameObject::findChildOrNull(std::string_view path) const {
     const GameObject* at = this;
     while (!path.empty()) {

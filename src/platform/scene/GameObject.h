@@ -41,8 +41,6 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject& addChild(std::string name);
-    // Moves this object under a new parent (null: the scene root), keeping its local transform.
-    void setParent(GameObject* newParent);
     // A direct child by exact name, or a descendant by a path of names joined by "/".
     GameObject* findChildOrNull(std::string_view path) const;
     // A path from the scene root, "a/b/c", for messages.

@@ -15,7 +15,6 @@ class Trace {
 public:
     // False with `why` when the file cannot be written.
     bool open(const std::string& file, std::string& why);
-    bool isOpen() const { return out_.is_open(); }
     // Writes the line of the frame just run.
     void writeFrame(const Engine& engine);
     // The line for the frame just run (without the newline).

@@ -23,7 +23,6 @@ public:
         frameCount_ = frame;
     }
     static void setInPhysics(bool inPhysics) { inPhysics_ = inPhysics; }
-    static void setTime(double t) { time_ = t; }
 
 private:
     static inline float frameDeltaTime_ = 1.0f / 30.0f;

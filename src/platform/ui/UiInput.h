@@ -30,7 +30,6 @@ public:
     // it pressed, or null when it fell on no button (or on something covering one).
     UiButton* pointerDown(Scene& scene, std::int64_t pointer, Vec2 screenPoint);
     void pointerUp(Scene& scene, std::int64_t pointer);
-    bool pointerHeld(std::int64_t pointer) const { return pointers_.count(pointer) != 0; }
 
     // Keys by SDL name ("Up", "Space"), matched without case against the "keys" of
     // every button that is shown. Key repeats are the caller's to drop.

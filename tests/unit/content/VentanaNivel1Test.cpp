@@ -1,13 +1,14 @@
 // Level 1 played in a real window (Xvfb) by mouse clicks, and the screenshots taken on
 // the way looked at: the menu with level 1 open, the level's task panel, the train
 // running with the HUD, the won panel, and the menu again with level 2 open.
-// Skipped where there is no Xvfb or xdotool.
+// Skipped where there is no Xvfb or xdotool (scripts/test.sh fails a run with a skip).
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,18 @@ bool verde(Rgb c) { return c.g > 150 && c.g > c.r + 60 && c.g > c.b + 30; }
 }  // namespace
 
 TEST(VentanaNivel1, WonByClicksInARealWindowWithTheScreensAChildSees) {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "chuchu-ventana-nivel1";
-    std::filesystem::remove_all(out);
+    // A folder of its own for the screenshots, so that two runs at once never mix
+    // them up; kept for a look when the test fails.
+    std::string plantilla = (std::filesystem::temp_directory_path() / "chuchu-ventana.XXXXXX").string();
+    ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
+    const std::filesystem::path out = plantilla;
+    struct Limpia {
+        std::filesystem::path dir;
+        ~Limpia() {
+            if (::testing::Test::HasFailure()) std::cerr << "screenshots kept in " << dir << "\n";
+            else std::filesystem::remove_all(dir);
+        }
+    } limpia{out};
     // The game is built beside the tests folder of the build.
     const std::filesystem::path juego = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "chuchu";
     const std::string cmd = std::string(CHUCHU_TEST_DIR) + "/play/window-level1.sh " + juego.string() + " " + out.string();

@@ -360,14 +360,13 @@ TEST_F(PreferencesFixture, ASaveMergesTheKeysItChangedWithWhatAnotherCopySaved) 
         EXPECT_EQ(reopen(), merged);
     }
 
-    // A raise never lowers, in memory either; deleting a key deletes it on disk.
+    // A raise never lowers, in memory either.
     Preferences::raiseInt("nivelMax", 0);
     EXPECT_EQ(Preferences::getInt("nivelMax"), 1);
     Preferences::raiseInt("nivelMax", 3);
     EXPECT_EQ(Preferences::getInt("nivelMax"), 3);
-    Preferences::deleteKey("otra");
     ASSERT_TRUE(Preferences::save());
-    EXPECT_EQ(reopen(), (Values{{"nivelMax", 3}, {"rateit", 1}}));
+    EXPECT_EQ(reopen(), (Values{{"nivelMax", 3}, {"otra", 5}, {"rateit", 1}}));
 }
 
 TEST_F(PreferencesFixture, ACopyStartingDuringASaveLeavesItsTemporaryFileAlone) {

@@ -121,7 +121,9 @@ TEST_F(StartUp, LanguageTable) {
     const auto english = textsOf(nullptr);
     for (const Case& c : cases) {
         const auto expected = textsOf(c.loader);
-        if (c.loader) EXPECT_NE(expected, english) << c.system << ": its loader should change the texts";
+        if (c.loader) {
+            EXPECT_NE(expected, english) << c.system << ": its loader should change the texts";
+        }
         d::resetToProgramStart();
         App::setLanguageOverride(c.system);
         start();

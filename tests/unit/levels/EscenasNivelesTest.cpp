@@ -1,7 +1,7 @@
 // The shipped level scenes against the level records: every car a level places
 // stands on track, facing along it, and stays there while the level waits; the
 // pilot point reads the track; the destination lies where the locomotive's ray
-// finds it. Skipped while a scene is not in the data folder yet.
+// finds it.
 
 #include "levels/NivelesTabla.h"
 #include "platform/app/Engine.h"
@@ -12,8 +12,6 @@
 #include "state/g.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace chuchu;
 
@@ -42,9 +40,6 @@ float yawDe(const NivelRegistro& r, const std::string& coche) {
 
 TEST(EscenasNiveles, EveryPlacedCarStandsOnTrackFacingAlongIt) {
     for (const NivelEnEscena& n : nivelesEnvio()) {
-        if (!std::filesystem::exists(dataRoot() / "scenes" / (std::string(n.escena) + ".json"))) {
-            GTEST_SKIP() << n.escena << " is not in the data folder yet";
-        }
         SCOPED_TRACE(std::string(n.escena) + " level " + std::to_string(n.nivel));
         g::resetToProgramStart();
         d::resetToProgramStart();

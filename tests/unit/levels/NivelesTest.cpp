@@ -176,7 +176,9 @@ TEST_F(NivelesTest, TutorialLevelsStartFromTheirRecords) {
             esperaVec(e.obj(coche).localPosition(), pos, coche);
             esperaYaw(e.obj(coche), 90);
         }
-        if (c.coches.count("w01")) EXPECT_NEAR(e.obj("w01").eulerAngles().x, 10, 1e-3);  // pitch kept
+        if (c.coches.count("w01")) {
+            EXPECT_NEAR(e.obj("w01").eulerAngles().x, 10, 1e-3);  // pitch kept
+        }
         if (c.nivel == 4) {
             EXPECT_FLOAT_EQ(e.cuerpo("w00").getMass(), 1);
             EXPECT_FLOAT_EQ(e.cuerpo("w03").getMass(), 200);
@@ -359,7 +361,9 @@ TEST_F(NivelesTest, ALevelTheSceneDoesNotHoldAppliesNoRecord) {
         EXPECT_TRUE(e.obj("tope101/boing1").rendererEnabled());
         e.terminaPaso();
         for (const char* coche : {"w01", "w02", "w03"}) EXPECT_NE(e.objOrNull(coche), nullptr) << coche;
-        if (std::string(c.fixture) == "escena02.json") EXPECT_EQ(e.texto("textTime"), "0");
+        if (std::string(c.fixture) == "escena02.json") {
+            EXPECT_EQ(e.texto("textTime"), "0");
+        }
         // Frames run on the untouched scene without trouble.
         for (int i = 0; i < 5; ++i) e.engine.frame(1.0f / 30);
     }

@@ -1,7 +1,6 @@
 // The track plans of the two level scenes against the level records: track under
 // every car placement, running along the car's heading, and under every destination
-// the records move, at a height the locomotive's ray reaches. Skipped while a plan
-// is not in the data folder yet.
+// the records move, at a height the locomotive's ray reaches.
 
 #include "levels/NivelesTabla.h"
 #include "platform/rail/TrackPlan.h"
@@ -64,11 +63,12 @@ TEST(Trazados, TrackUnderEveryCarAndDestinationOfTheRecords) {
         {3, "escena01", niveles::nivel3("")}, {4, "escena01", niveles::nivel4("")},
         {5, "escena02", niveles::nivel5("")}, {6, "escena02", niveles::nivel6("")},
         {7, "escena02", niveles::nivel7("")}};
-    int comprobados = 0;
     for (const NivelEnPlano& n : niveles) {
         const std::optional<TrackPlan> plan = leePlan(n.plano);
-        if (!plan) continue;
-        ++comprobados;
+        if (!plan) {
+            ADD_FAILURE() << n.plano << ": no track plan in the data folder";
+            continue;
+        }
         for (const CocheColocado& c : n.registro.colocaciones) {
             SCOPED_TRACE(std::string(n.plano) + " level " + std::to_string(n.nivel) + " " + c.coche);
             const Cercano t = masCercano(*plan, c.posicion);
@@ -90,5 +90,4 @@ TEST(Trazados, TrackUnderEveryCarAndDestinationOfTheRecords) {
             EXPECT_LE(meta.y, t.punto.position.y + kAlturaCoche);
         }
     }
-    if (comprobados == 0) GTEST_SKIP() << "no level track plan in the data folder yet";
 }

@@ -43,8 +43,12 @@ TEST(TrackPlans, RampRisesSmoothlyToAConstantGrade) {
         const TrackPoint p = plan.at(ramp, s);
         EXPECT_GE(p.position.y, last - 1e-5f);
         last = p.position.y;
-        if (s >= 16 && s <= 104) EXPECT_NEAR(p.slope, 0.05f, 1e-5f) << s;
-        if (s <= 10 || s >= 110) EXPECT_NEAR(p.slope, 0.0f, 1e-5f) << s;
+        if (s >= 16 && s <= 104) {
+            EXPECT_NEAR(p.slope, 0.05f, 1e-5f) << s;
+        }
+        if (s <= 10 || s >= 110) {
+            EXPECT_NEAR(p.slope, 0.0f, 1e-5f) << s;
+        }
     }
     EXPECT_NEAR(plan.at(ramp, plan.segments[ramp].length).position.y, 4.75f, 1e-4f);
 }

@@ -73,7 +73,9 @@ TEST(UiLayout, CanvasScalesTheReferenceResolutionToAnyScreen) {
         EXPECT_NEAR(r.height * canvas.scale(), c.screen.y, 0.01f);
         EXPECT_NEAR(r.x, -r.width / 2, 1e-3f);
         EXPECT_NEAR(r.y, -r.height / 2, 1e-3f);
-        if (c.rectSize.x > 0) EXPECT_NEAR(r.width, c.rectSize.x, 0.05f);
+        if (c.rectSize.x > 0) {
+            EXPECT_NEAR(r.width, c.rectSize.x, 0.05f);
+        }
     }
     UiScreen::setSize({1280, 720});
 }
