@@ -141,6 +141,8 @@ void Engine::frame(float dt) {
         if (!loadSceneNow(name, error)) {
             lastLoadError_ = error;
             Log::dataError(error);
+            if (!fallbackScene_.empty() && fallbackScene_ != name && !loadSceneNow(fallbackScene_, error))
+                Log::dataError(error);
         }
     }
 }

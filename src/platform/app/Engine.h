@@ -88,8 +88,10 @@ public:
     // Called after every scene load with the new scene's name.
     void addSceneLoadedListener(std::function<void(Scene&)> fn) { sceneListeners_.push_back(std::move(fn)); }
 
-    // A scene load by name failed after the first scene: the game stays where it is.
+    // A scene load by name failed after the first scene: the game goes to the fallback
+    // scene, or stays where it is when there is none (or the fallback is what failed).
     const std::string& lastLoadError() const { return lastLoadError_; }
+    void setFallbackScene(std::string name) { fallbackScene_ = std::move(name); }
 
     // Paused: the main loop runs no frames (game time, physics and sequences stop)
     // and calls idle() instead; audio modules pause their sources.
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::string lastLoadError_;
+    std::string fallbackScene_;
     double accumulator_ = 0;
     std::int64_t frameCount_ = 0;
     std::function<void()> afterFrameHook_;

@@ -161,6 +161,7 @@ int Launcher::run(const CommandLine& o) {
         engine.setAfterFrameHook([&trace, &engine] { trace.writeFrame(engine); });
     }
 
+    engine.setFallbackScene(CommandLine::kFallbackScene);
     const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
     std::string error;
     if (!engine.loadSceneNow(first, error)) return stop(error);
