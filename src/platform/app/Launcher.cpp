@@ -185,6 +185,10 @@ int Launcher::run(const CommandLine& o) {
             status = std::max(status, stop("--screenshot: " + (why.empty() ? o.screenshotFile : why), kExitFailed));
     }
     engine.setAfterFrameHook({});
+    if (trace.isOpen()) {
+        std::string why;
+        if (!trace.close(why)) status = std::max(status, stop(why, kExitFailed));
+    }
     return status;
 }
 
