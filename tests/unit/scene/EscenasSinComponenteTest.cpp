@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -114,7 +115,7 @@ const std::vector<Accion> kConduce = {
     {A::espera, "", 1},              {A::suelta, "GUIpotenciaMas", 0}, {A::toca, "GUIsentido", 0},
     {A::toca, "GUIderecha", 0},      {A::toca, "GUIizquierda", 0},     {A::toca, "GUIcamara", 0},
     {A::toca, "GUIdesengancheT", 0}, {A::pulsa, "GUIfreno", 0},        {A::espera, "", 0.5},
-    {A::suelta, "GUIfreno", 0},      {A::toca, "GUIpotenciaMenos", 0}, {A::espera, "", 3.5},
+    {A::suelta, "GUIfreno", 0},      {A::toca, "GUIpotenciaMenos", 0}, {A::espera, "", 2},
     {A::toca, "GUIjugar", 0},        {A::toca, "GUImenu", 0}};
 
 // A level scene opened with no level chosen (a developer's --scene): the start is refused.
@@ -167,7 +168,16 @@ bool juega(const Partida& p, std::string& error) {
     return true;
 }
 
-class EscenasSinComponente : public ::testing::TestWithParam<const char*> {
+// A run of the components of one file: the test of a big scene is shared out, so
+// that the suite can run its parts side by side.
+struct Tramo {
+    std::string archivo;  // under the data folder, "scenes/escena02.json"
+    std::size_t desde, hasta;
+};
+
+void PrintTo(const Tramo& t, std::ostream* os) { *os << t.archivo << " [" << t.desde << ", " << t.hasta << ")"; }
+
+class EscenasSinComponente : public ::testing::TestWithParam<Tramo> {
 protected:
     void SetUp() override {
         original_ = dataRoot();
@@ -211,12 +221,14 @@ protected:
 };
 
 TEST_P(EscenasSinComponente, AreRefusedWithOneLineOrPlayOn) {
-    const std::string archivo = GetParam();
+    const std::string& archivo = GetParam().archivo;
     const fs::path ruta = copia_ / archivo;
     const json doc = lee(ruta);
     const std::set<std::string> escenas = escenasQueUsan(archivo);
     if (escenas.empty()) GTEST_SKIP() << archivo << " is used by no scene";
-    for (const Sitio& s : componentesDe(doc)) {
+    const std::vector<Sitio> sitios = componentesDe(doc);
+    for (std::size_t k = GetParam().desde; k < GetParam().hasta && k < sitios.size(); ++k) {
+        const Sitio& s = sitios[k];
         json sin = doc;
         sin[s.lista].erase(s.indice);
         escribe(ruta, sin);
@@ -255,21 +267,26 @@ TEST(EscenasSinNivel, ALevelSceneOpenedWithNoLevelChosenRefusesToStartWithOneLin
     }
 }
 
-std::vector<const char*> archivosEnviados() {
-    static std::vector<std::string> nombres;
+std::vector<Tramo> tramosEnviados() {
+    constexpr std::size_t kPorTramo = 30;
+    std::vector<std::string> nombres;
     for (const char* carpeta : {"scenes", "prefabs"})
         for (const auto& e : fs::recursive_directory_iterator(dataRoot() / carpeta))
             if (e.path().extension() == ".json" && e.path().stem().string().rfind("sample", 0) != 0)
                 nombres.push_back(fs::relative(e.path(), dataRoot()).string());
     std::sort(nombres.begin(), nombres.end());
-    std::vector<const char*> out;
-    for (const std::string& n : nombres) out.push_back(n.c_str());
+    std::vector<Tramo> out;
+    for (const std::string& n : nombres) {
+        const std::size_t total = componentesDe(lee(dataRoot() / n)).size();
+        for (std::size_t desde = 0; desde < total; desde += kPorTramo)
+            out.push_back({n, desde, std::min(total, desde + kPorTramo)});
+    }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Envio, EscenasSinComponente, ::testing::ValuesIn(archivosEnviados()),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string n = info.param;
+INSTANTIATE_TEST_SUITE_P(Envio, EscenasSinComponente, ::testing::ValuesIn(tramosEnviados()),
+                         [](const ::testing::TestParamInfo<Tramo>& info) {
+                             std::string n = info.param.archivo + "_" + std::to_string(info.param.desde);
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;
