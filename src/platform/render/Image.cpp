@@ -33,12 +33,7 @@ bool writePng(const std::string& file, const Image& image, std::string& why) {
     png.format = PNG_FORMAT_RGBA;
     // Encoded in memory first: a failed write must never leave a half picture, nor
     // remove what the path held (libpng's own file writer deletes it).
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rows.data(), image.width * 4, nullptr)) {
-        why = "cannot write " + file + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rows.data(), image.width * 4, nullptr)) {
         why = "cannot write " + file + ": " + png.message;
