@@ -94,6 +94,10 @@ chuchu::Sequence d::muestraLogo() {
     espera = false;
 }
 
+std::vector<chuchu::RequiredComponent> d::requiredComponents() const {
+    return {chuchu::needs<chuchu::Animator>("Conductor")};
+}
+
 std::vector<std::string> d::requiredNames() const {
     const std::string tren = object().path();
     return {tren + "/ruedaMaster", tren + "/ruedaSlave", "biela", "pivote2", "Conductor"};

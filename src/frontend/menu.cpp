@@ -23,6 +23,14 @@ std::vector<std::string> menu::requiredNames() const {
     return nombres;
 }
 
+std::vector<chuchu::RequiredComponent> menu::requiredComponents() const {
+    std::vector<chuchu::RequiredComponent> lista = {chuchu::needs<chuchu::UiText>("mensajeCarga"),
+                                                    chuchu::needs<chuchu::UiText>("mensajeFinal")};
+    // Level 1's button keeps its picture; the others get the unlocked one.
+    for (std::size_t k = 1; k < std::size(kBotones); ++k) lista.push_back(chuchu::needs<chuchu::UiImage>(kBotones[k]));
+    return lista;
+}
+
 void menu::onStart() {
     find("mensajeCarga").component<chuchu::UiText>().setText("");
     find("mensajeFinal").component<chuchu::UiText>().setText("");

@@ -15,6 +15,7 @@ public:
 
     void onStart() override;
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // The strip's x that shows the page of level k (page 1 at 0, 270 further left each).
     static float posicionPagina(int nivel) { return static_cast<float>(270 - 270 * nivel); }

@@ -22,12 +22,31 @@ const BotonNivel kNiveles[] = {
     {"GUInivel04", 4, "escena01"}, {"GUInivel05", 5, "escena02"}, {"GUInivel06", 6, "escena02"},
     {"GUInivel07", 7, "escena02"},
 };
+
+bool esBotonNivel(const std::string& nombre) {
+    for (const BotonNivel& boton : kNiveles)
+        if (nombre == boton.nombre) return true;
+    return false;
+}
+
+bool esFlecha(const std::string& nombre) { return nombre == "GUIcambioMenos" || nombre == "GUIcambioMas"; }
 }  // namespace
+
+std::vector<std::string> opcion::requiredNames() const {
+    const std::string& nombre = object().name();
+    if (esBotonNivel(nombre) || esFlecha(nombre)) return {"desplazante"};
+    return {};
+}
+
+std::vector<chuchu::RequiredComponent> opcion::requiredComponents() const {
+    if (esBotonNivel(object().name())) return {chuchu::needs<chuchu::UiText>("mensajeCarga")};
+    return {};
+}
 
 void opcion::pulsado() {
     seleccionado = object().name();
 
-    if (seleccionado == "GUIcambioMenos" || seleccionado == "GUIcambioMas") {
+    if (esFlecha(seleccionado)) {
         chuchu::GameObject& tira = find("desplazante");
         chuchu::Vec3 p = tira.position();
         // Both limits are strict: at the first or last page the arrow does nothing.

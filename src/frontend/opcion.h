@@ -6,11 +6,15 @@
 #include "platform/behaviour/Behaviour.h"
 
 #include <string>
+#include <vector>
 
 class opcion : public chuchu::Behaviour {
 public:
     // Bound to the button's press.
     virtual void pulsado();
+    // What the press of this button reaches: the strip, and the loading notice.
+    std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // The strip's page limits: the page of level 1, and of the eighth button.
     static constexpr float kPaginaPrimera = 0.0f;

@@ -31,6 +31,12 @@ std::vector<std::string> rateit::requiredNames() const {
     return {"GUImensaje1a", "GUImensaje1b", "GUImensaje2a", "GUImensaje2b"};
 }
 
+std::vector<chuchu::RequiredComponent> rateit::requiredComponents() const {
+    std::vector<chuchu::RequiredComponent> lista;
+    for (const std::string& n : requiredNames()) lista.push_back(chuchu::needs<chuchu::UiText>(n));
+    return lista;
+}
+
 void rateit::onStart() {
     find("GUImensaje1a").component<chuchu::UiText>().setText(d::texto20);
     find("GUImensaje1b").component<chuchu::UiText>().setText(d::texto21);

@@ -22,6 +22,7 @@ public:
 
     void onStart() override;
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // Bound to the press of "GUIplaca" and "GUIplacaNO".
     virtual void pulsacion();

@@ -156,4 +156,24 @@ std::vector<std::string> nombresNecesarios(const std::vector<NivelRegistro>& reg
     return nombres;
 }
 
+std::vector<chuchu::RequiredComponent> componentesNecesarios(const std::vector<NivelRegistro>& registros) {
+    std::vector<chuchu::RequiredComponent> lista;
+    std::vector<std::string> cuerpos{"w00"}, textos;
+    auto add = [](std::vector<std::string>& v, const std::string& s) {
+        if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    };
+    for (const NivelRegistro& n : registros) {
+        // The controllers drive every car of the starting train by its rigid body.
+        for (const std::string& c : n.trenInicial) add(cuerpos, c);
+        for (const CocheValor& c : n.masas) add(cuerpos, c.coche);
+        if (n.ayuda) add(textos, "txtAyuda");
+        for (const char* panel : {"mensaje1I", "mensaje2I", "mensaje3I"}) add(textos, panel);
+        if (n.composicion) add(textos, "textEnganches");
+    }
+    for (const std::string& c : cuerpos) lista.push_back(chuchu::needs<chuchu::RigidBody>(c));
+    for (const std::string& t : textos) lista.push_back(chuchu::needs<chuchu::UiText>(t));
+    lista.push_back(chuchu::needs<chuchu::UiImage>("panelInfo"));
+    return lista;
+}
+
 }  // namespace niveles

@@ -90,5 +90,8 @@ void aplica(chuchu::Behaviour& setup, const NivelRegistro& nivel, chuchu::GameOb
 std::string textoCrono(float crono);
 // Every scene object the records may touch, for the behaviours' requiredNames().
 std::vector<std::string> nombresNecesarios(const std::vector<NivelRegistro>& registros);
+// Every component the records take from those objects (the cars' rigid bodies, the
+// panel's picture and texts, the bubble's text), for requiredComponents().
+std::vector<chuchu::RequiredComponent> componentesNecesarios(const std::vector<NivelRegistro>& registros);
 
 }  // namespace niveles

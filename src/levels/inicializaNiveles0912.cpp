@@ -13,6 +13,11 @@ NivelRegistro sinComposicion(NivelRegistro n) {
     return n;
 }
 
+// Every record this set-up may apply, for the checks at load.
+std::vector<NivelRegistro> registros() {
+    return {niveles::nivel5SinColocar(""), sinComposicion(niveles::nivel6("")), sinComposicion(niveles::nivel7(""))};
+}
+
 }  // namespace
 
 void inicializaNiveles0912::onStart() {
@@ -42,10 +47,13 @@ void inicializaNiveles0912::defineNivel7() {
 }
 
 std::vector<std::string> inicializaNiveles0912::requiredNames() const {
-    std::vector<std::string> nombres = niveles::nombresNecesarios(
-        {niveles::nivel5SinColocar(""), niveles::nivel6(""), niveles::nivel7("")});
+    std::vector<std::string> nombres = niveles::nombresNecesarios(registros());
     for (const char* n : {"guiaBifurcacionEntrada", "guiaBifurcacionSalida"}) nombres.push_back(n);
     return nombres;
+}
+
+std::vector<chuchu::RequiredComponent> inicializaNiveles0912::requiredComponents() const {
+    return niveles::componentesNecesarios(registros());
 }
 
 static const bool registered = chuchu::registerComponent<inicializaNiveles0912>(

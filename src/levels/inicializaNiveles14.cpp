@@ -5,6 +5,13 @@
 #include "state/d.h"
 #include "state/g.h"
 
+namespace {
+// Every record this set-up may apply, for the checks at load.
+std::vector<NivelRegistro> registros() {
+    return {niveles::nivel1(""), niveles::nivel2(""), niveles::nivel3(""), niveles::nivel4("")};
+}
+}  // namespace
+
 void inicializaNiveles14::onCreate() { guisentido = &find("GUIsentido"); }
 
 void inicializaNiveles14::onStart() {
@@ -33,10 +40,13 @@ void inicializaNiveles14::defineNivel3() { niveles::aplica(*this, niveles::nivel
 void inicializaNiveles14::defineNivel4() { niveles::aplica(*this, niveles::nivel4(tuto4), guisentido); }
 
 std::vector<std::string> inicializaNiveles14::requiredNames() const {
-    std::vector<std::string> nombres = niveles::nombresNecesarios(
-        {niveles::nivel1(""), niveles::nivel2(""), niveles::nivel3(""), niveles::nivel4("")});
+    std::vector<std::string> nombres = niveles::nombresNecesarios(registros());
     nombres.push_back("GUIsentido");
     return nombres;
+}
+
+std::vector<chuchu::RequiredComponent> inicializaNiveles14::requiredComponents() const {
+    return niveles::componentesNecesarios(registros());
 }
 
 static const bool registered = chuchu::registerComponent<inicializaNiveles14>(

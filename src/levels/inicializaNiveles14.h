@@ -24,4 +24,5 @@ public:
     virtual void defineNivel4();
 
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 };

@@ -6,6 +6,11 @@
 #include "state/d.h"
 #include "state/g.h"
 
+namespace {
+// Every record this set-up may apply, for the checks at load.
+std::vector<NivelRegistro> registros() { return {niveles::nivel5(""), niveles::nivel6(""), niveles::nivel7("")}; }
+}  // namespace
+
 void inicializaNiveles58::onStart() {
     g::bifurcacionEntrada = &find("guiaBifurcacionEntrada");
     g::bifurcacionSalida = &find("guiaBifurcacionSalida");
@@ -30,10 +35,15 @@ void inicializaNiveles58::defineNivel6() { niveles::aplica(*this, niveles::nivel
 void inicializaNiveles58::defineNivel7() { niveles::aplica(*this, niveles::nivel7(tuto7), nullptr); }
 
 std::vector<std::string> inicializaNiveles58::requiredNames() const {
-    std::vector<std::string> nombres =
-        niveles::nombresNecesarios({niveles::nivel5(""), niveles::nivel6(""), niveles::nivel7("")});
+    std::vector<std::string> nombres = niveles::nombresNecesarios(registros());
     for (const char* n : {"guiaBifurcacionEntrada", "guiaBifurcacionSalida", "textTime"}) nombres.push_back(n);
     return nombres;
+}
+
+std::vector<chuchu::RequiredComponent> inicializaNiveles58::requiredComponents() const {
+    std::vector<chuchu::RequiredComponent> lista = niveles::componentesNecesarios(registros());
+    lista.push_back(chuchu::needs<chuchu::UiText>("textTime"));
+    return lista;
 }
 
 static const bool registered = chuchu::registerComponent<inicializaNiveles58>(

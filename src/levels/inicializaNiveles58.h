@@ -20,4 +20,5 @@ public:
     virtual void defineNivel7();
 
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 };

@@ -20,6 +20,11 @@ std::vector<std::string> enganches::requiredNames() const {
     return {"SCRIPTS", "Conductor", "potencia", "ruedaMaster", object().name() + "/carroceria"};
 }
 
+// The cars are driven through their own rigid bodies, the level flow through "SCRIPTS".
+std::vector<chuchu::RequiredComponent> enganches::requiredComponents() const {
+    return {chuchu::needs<chuchu::RigidBody>(), chuchu::needs<funciones>("SCRIPTS")};
+}
+
 void enganches::onContactBegin(chuchu::GameObject& other) { startSequence(contacto(other.name())); }
 
 chuchu::Sequence enganches::contacto(std::string otro) {

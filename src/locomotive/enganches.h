@@ -27,6 +27,7 @@ public:
     virtual chuchu::Sequence contacto(std::string otro);
 
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // Whether a car coupled with this heading difference must be turned about to face
     // the way the train does: the smallest angle between the headings is 90 or more.

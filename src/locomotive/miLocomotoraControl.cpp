@@ -37,6 +37,11 @@ void miLocomotoraControl::onStart() {
     TrenComun::terminaInicio(*this, *guipotencia);
 }
 
+// The cars are driven through their own rigid bodies, the level flow through "SCRIPTS".
+std::vector<chuchu::RequiredComponent> miLocomotoraControl::requiredComponents() const {
+    return {chuchu::needs<chuchu::RigidBody>(), chuchu::needs<funciones>("SCRIPTS")};
+}
+
 std::vector<std::string> miLocomotoraControl::requiredNames() const {
     std::vector<std::string> names = {
         "GUIsentido",    "Botones",      "mascaraMenu", "GUIdesengancheT", "GUIdesengancheF", "potencia",

@@ -69,6 +69,7 @@ public:
     virtual void baile();
 
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // Blade piece names by switch: set right, set left.
     static const std::array<const char*, kCambios> kAgujasDerecha;

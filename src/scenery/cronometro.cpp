@@ -14,6 +14,10 @@ const bool registered = chuchu::registerComponent<cronometro>("cronometro");
 
 float cronometro::quemaPorFrame(float velocidad) { return std::max(velocidad / 500.0f, 0.002f); }
 
+std::vector<chuchu::RequiredComponent> cronometro::requiredComponents() const {
+    return {chuchu::needs<chuchu::UiText>()};
+}
+
 void cronometro::onFrame() {
     // Before the start and after the end the label keeps what it shows.
     if (g::juego != 1) return;

@@ -7,6 +7,8 @@
 class cronometro : public chuchu::Behaviour {
 public:
     void onFrame() override;
+    // The label it writes is its own object's.
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // The coal burnt in one frame at a speed: a five-hundredth of the speed, and
     // never less than 0.002 (the burn of a standing train, up to 1 m/s).

@@ -47,3 +47,7 @@ void giroRuedasVapor::onFrame() {
         vapor.setVolume(0.0f);
     }
 }
+
+std::vector<chuchu::RequiredComponent> giroRuedasVapor::requiredComponents() const {
+    return {chuchu::needs<chuchu::AudioSource>()};
+}

@@ -13,6 +13,7 @@ public:
     void onStart() override;
     void onFrame() override;
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
 private:
     chuchu::GameObject* rueda2 = nullptr;

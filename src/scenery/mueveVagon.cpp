@@ -37,3 +37,7 @@ void mueveVagon::onFrame() {
 
     rposicion = posicion;
 }
+
+std::vector<chuchu::RequiredComponent> mueveVagon::requiredComponents() const {
+    return {chuchu::needs<chuchu::RigidBody>()};
+}

@@ -10,6 +10,7 @@ public:
     void onStart() override;
     void onFrame() override;
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
 private:
     chuchu::Vec3 posicion{0, 0, 0};

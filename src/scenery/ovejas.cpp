@@ -49,3 +49,7 @@ void ovejas::onTriggerEnter(chuchu::GameObject& /*other*/) {
     object().component<chuchu::AudioSource>().playOneShot(balido, 1.0f);
     crono = 0;
 }
+
+std::vector<chuchu::RequiredComponent> ovejas::requiredComponents() const {
+    return {chuchu::needs<chuchu::RigidBody>(), chuchu::needs<chuchu::AudioSource>()};
+}

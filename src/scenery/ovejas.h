@@ -18,6 +18,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
     // The periodic check: jump, or push back up.
     virtual void verifica();
     void onTriggerEnter(chuchu::GameObject& other) override;

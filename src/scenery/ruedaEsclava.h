@@ -7,4 +7,5 @@
 class ruedaEsclava : public chuchu::Behaviour {
 public:
     void onFrame() override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 };

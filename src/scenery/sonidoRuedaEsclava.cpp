@@ -19,3 +19,7 @@ void sonidoRuedaEsclava::onFrame() {
     vol = v < 0.2f ? 0.0f : v;
     object().component<chuchu::AudioSource>().setVolume(vol);
 }
+
+std::vector<chuchu::RequiredComponent> sonidoRuedaEsclava::requiredComponents() const {
+    return {chuchu::needs<chuchu::AudioSource>()};
+}

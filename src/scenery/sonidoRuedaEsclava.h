@@ -10,4 +10,5 @@ public:
     float vol = 0.0f;
 
     void onFrame() override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 };

@@ -41,6 +41,7 @@ public:
     // Start-up scene: the train's wheels "ruedaMaster" and "ruedaSlave", "biela",
     // "pivote2" and "Conductor".
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
     // The catalogue loaders: each overwrites texto01 to texto23 in its language.
     virtual void leeDatosSpanish();

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/app/Engine.h"
+#include "platform/app/Log.h"
 #include "platform/app/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -50,6 +51,12 @@ void funciones::onStart() {
 
 void funciones::empiezaFinalizaJuego() {
     if (g::juego == 0) {
+        // A level scene opened without a level (none was chosen, or the scene has no
+        // level set-up) has no train to drive: it keeps waiting.
+        if (g::trenes[0].empty()) {
+            chuchu::Log::dataError("scene \"" + scene().name() + "\": no level was set up, so it cannot start");
+            return;
+        }
         g::juego = 1;
         mascaramenu->setActive(false);
         g::guibotones.setActive(true);

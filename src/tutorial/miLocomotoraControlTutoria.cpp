@@ -162,6 +162,11 @@ void miLocomotoraControlTutoria::cambioViasIzq() { TrenComun::cambiaVia(*this, 1
 
 void miLocomotoraControlTutoria::baile() { TrenComun::baile(scene()); }
 
+// The cars are driven through their own rigid bodies, the level flow through "SCRIPTS".
+std::vector<chuchu::RequiredComponent> miLocomotoraControlTutoria::requiredComponents() const {
+    return {chuchu::needs<chuchu::RigidBody>(), chuchu::needs<funciones>("SCRIPTS")};
+}
+
 std::vector<std::string> miLocomotoraControlTutoria::requiredNames() const {
     return {"GUIsentido",   "Botones",      "mascaraMenu", "GUIdesengancheT", "GUIdesengancheF",
             "SCRIPTS",      "MainCamera",   "camaraFrontal", "camaraTrasera", "agujas1Curva",

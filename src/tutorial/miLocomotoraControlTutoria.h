@@ -57,6 +57,7 @@ public:
     virtual void baile();
 
     std::vector<std::string> requiredNames() const override;
+    std::vector<chuchu::RequiredComponent> requiredComponents() const override;
 
 private:
     // Steps 9 and 10 of the frame: true when the frame ends there.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the command line end to end: exit statuses, the one line a bad start
-# prints, preferences set from the command line and a damaged preferences file.
+# prints, preferences set from the command line and a damaged preferences file,
+# writes that fail, bad play scripts and bad sound descriptions.
 #   cli-checks.sh CHUCHU FIXTURES_DIR
 set -u
 chuchu="$1"
@@ -78,6 +79,42 @@ if [ "$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != 
   echo "FAIL screenshot: no PNG written" >&2
   failures=$((failures + 1))
 fi
+
+# A write that fails says so and exits 1, and leaves what was at the path: a full
+# disk (/dev/full) stays a device, a missing folder gets one line.
+base=(--headless --prefs "$work/p" --scene sample --frames 1)
+check shot-full 1 "/dev/full: cannot write: No space left" -- "${base[@]}" --screenshot /dev/full
+check shot-no-folder 1 "$work/none/shot.png: cannot write" -- "${base[@]}" --screenshot "$work/none/shot.png"
+check trace-full 1 "/dev/full: cannot write the trace" -- "${base[@]}" --trace /dev/full
+check map-full 1 "/dev/full: cannot write: No space left" -- --map escena01 /dev/full
+if [ -e /dev/full ] && [ ! -c /dev/full ]; then
+  echo "FAIL full-disk: /dev/full is no longer a device" >&2
+  failures=$((failures + 1))
+fi
+check map-missing-scene 2 "nowhere.json: cannot read the scene file" -- --map nowhere "$work/x.svg"
+once map-missing-scene "chuchu: "
+
+# Play scripts that would test nothing, or never end, are bad scripts.
+: > "$work/empty.play"
+printf '# only a comment\n\n' > "$work/comments.play"
+check play-folder 2 "$work: is a folder" -- --headless --prefs "$work/p" --play "$work"
+check play-empty 2 "empty.play: the play script has no commands" -- --headless --prefs "$work/p" --play "$work/empty.play"
+check play-comments 2 "has no commands" -- --headless --prefs "$work/p" --play "$work/comments.play"
+check play-endless 2 "/dev/zero: the play script is larger than" -- --headless --prefs "$work/p" --play /dev/zero
+
+# Bad sound descriptions: one line naming the file and the key, and the game starts
+# (the sounds concerned stay silent), whether one value is wrong or the whole file is.
+data="$(cd "$fixtures/../../.." && pwd)/data"
+while IFS='|' read -r name edit text; do
+  rm -rf "$work/snd" && mkdir -p "$work/snd" && cp -r "$data/." "$work/snd/"
+  sed -i "$edit" "$work/snd/audio/clips.json"
+  CHUCHU_DATA="$work/snd" check "$name" 0 "$text" -- --headless --prefs "$work/p" --scene startup --frames 2
+  once "$name" "clips.json: key"
+done <<'EOF'
+sound-overflow|0,/"freq": 587.3/s//"freq": 1e999/|clips.json: key "clips.silbato.layers.0.freq": number overflow
+sound-bad-value|0,/"level": 0.5,/s//"level": 7,/|clips.json: key "clips.silbato": "level": 7 is outside 0 to 1
+sound-bad-type|0,/"length": 1.2,/s//"length": "long",/|clips.json: key "clips.silbato": "length"
+EOF
 
 # The same run twice gives the same trace, bit for bit: level 5 played by its script
 # from the start-up scene, with a seed, so that the physics of the cars is in it.

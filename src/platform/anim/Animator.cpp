@@ -34,7 +34,7 @@ void checkStates(Animator& a, const nlohmann::json& j) {
                 const std::string sound = field_read::string(state["sound"]);
                 ClipLibrary& library = ClipLibrary::instance();
                 library.ensureLoaded();
-                if (!library.empty() && !library.findOrNull(sound))
+                if (!library.mayName(sound))
                     throw DataError("\"sound\": no sound clip \"" + sound + "\"");
             }
         } catch (const DataError& e) {

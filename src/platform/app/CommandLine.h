@@ -28,6 +28,8 @@ struct CommandLine {
 
     // The scene a run starts from when --scene is not given.
     static constexpr const char* kStartupScene = "startup";
+    // Where the game goes when a scene it asks for later cannot be loaded.
+    static constexpr const char* kFallbackScene = "menu";
     // Frames a headless run without a play script lasts, unless --frames says otherwise.
     static constexpr long kDefaultHeadlessFrames = 300;
 

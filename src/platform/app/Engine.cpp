@@ -138,7 +138,12 @@ void Engine::frame(float dt) {
         pendingScene_.clear();
         // A failed load after the first scene leaves the game where it is.
         std::string error;
-        if (!loadSceneNow(name, error)) Log::dataError(error);
+        if (!loadSceneNow(name, error)) {
+            lastLoadError_ = error;
+            Log::dataError(error);
+            if (!fallbackScene_.empty() && fallbackScene_ != name && !loadSceneNow(fallbackScene_, error))
+                Log::dataError(error);
+        }
     }
 }
 

@@ -85,6 +85,11 @@ public:
 
     // Called once after each frame (play scripts and the trace hook in here).
     void setAfterFrameHook(std::function<void()> hook) { afterFrameHook_ = std::move(hook); }
+    // A scene load by name failed after the first scene: the game goes to the fallback
+    // scene, or stays where it is when there is none (or the fallback is what failed).
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    void setFallbackScene(std::string name) { fallbackScene_ = std::move(name); }
+
     // Paused: the main loop runs no frames (game time, physics and sequences stop)
     // and calls idle() instead; audio modules pause their sources.
     void setPaused(bool paused) { paused_ = paused; }
@@ -103,6 +108,8 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
+    std::string lastLoadError_;
+    std::string fallbackScene_;
     double accumulator_ = 0;
     std::int64_t frameCount_ = 0;
     std::function<void()> afterFrameHook_;

@@ -164,6 +164,7 @@ int Launcher::run(const CommandLine& o) {
         engine.setAfterFrameHook([&trace, &engine] { trace.writeFrame(engine); });
     }
 
+    engine.setFallbackScene(CommandLine::kFallbackScene);
     const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
     std::string error;
     if (!engine.loadSceneNow(first, error)) return stop(error);
@@ -187,6 +188,10 @@ int Launcher::run(const CommandLine& o) {
             status = std::max(status, stop("--screenshot: " + (why.empty() ? o.screenshotFile : why), kExitFailed));
     }
     engine.setAfterFrameHook({});
+    if (trace.isOpen()) {
+        std::string why;
+        if (!trace.close(why)) status = std::max(status, stop(why, kExitFailed));
+    }
     return status;
 }
 

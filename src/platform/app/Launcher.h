@@ -2,7 +2,7 @@
 // Start-up of a run from its command line: preferences, language, modules, the first
 // scene, then the frame loop (or a play script, or a tool), and the exit status:
 //   0  a run that ended normally, a play script that held
-//   1  a play script's expectation failed; a screenshot could not be written
+//   1  a play script's expectation failed; a screenshot or the trace could not be written
 //   2  a bad command line, a bad first scene, a bad play script, a part not built in
 
 #include "platform/app/CommandLine.h"

@@ -108,7 +108,7 @@ const bool heardHook = ScriptHooks::addFunction(
     "heard", [](Scene& scene, const std::string& clip, std::string& why) -> std::optional<ScriptValue> {
         ClipLibrary& library = ClipLibrary::instance();
         library.ensureLoaded();
-        if (!library.findOrNull(clip)) {
+        if (!library.mayName(clip)) {
             why = "no sound clip \"" + clip + "\"";
             return std::nullopt;
         }

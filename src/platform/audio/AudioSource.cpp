@@ -21,8 +21,8 @@ const bool registered = registerComponent<AudioSource>("AudioSource", [](FieldTa
 void AudioSource::initialize() {
     ClipLibrary& library = ClipLibrary::instance();
     library.ensureLoaded();
-    // A misspelt clip is a faulty scene; with no clips at all the game just plays silently.
-    if (!clip.empty() && !library.empty() && !library.findOrNull(clip))
+    // A misspelt clip is a faulty scene; a clip the sound file cannot make just stays silent.
+    if (!clip.empty() && !library.mayName(clip))
         throw DataError("object \"" + object().path() + "\": key \"AudioSource.clip\": no sound clip \"" + clip +
                         "\"");
     if (playOnStart && !clip.empty()) play();

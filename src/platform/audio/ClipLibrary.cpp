@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/JsonPlace.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace chuchu {
@@ -61,12 +63,18 @@ bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::dataError(label + ": broken JSON: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e999"): named by its key.
+        std::string what = e.what();
+        if (const std::size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        const std::string place = jsonErrorPlace(text);
+        Log::dataError(label + ": " + (place.empty() ? "" : "key \"" + place + "\": ") + what +
+                       "; the game plays silently");
         return false;
     }
     if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_object()) {
-        Log::dataError(label + ": key \"clips\": expected an object of named clips");
+        Log::dataError(label + ": key \"clips\": expected an object of named clips; the game plays silently");
         return false;
     }
     int sampleRate = 44100;
@@ -78,6 +86,7 @@ bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
             sampleRate = sr.get<int>();
     }
     std::map<std::string, std::shared_ptr<const SynthClip>> clips;
+    std::set<std::string> silent;
     for (const auto& [name, value] : doc["clips"].items()) {
         try {
             const ClipDescription desc = parseClipDescription(name, value);
@@ -90,10 +99,12 @@ bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
             clip->description = desc;
             clips[name] = std::move(clip);
         } catch (const DataError& e) {
-            Log::dataError(label + ": key \"clips." + name + "\": " + e.what());
+            Log::dataError(label + ": key \"clips." + name + "\": " + e.what() + "; this sound stays silent");
+            silent.insert(name);
         }
     }
     clips_ = std::move(clips);
+    silent_ = std::move(silent);
     ++generation_;
     return true;
 }
@@ -101,6 +112,10 @@ bool ClipLibrary::loadText(const std::string& text, const std::string& label) {
 std::shared_ptr<const SynthClip> ClipLibrary::findOrNull(const std::string& name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second;
+}
+
+bool ClipLibrary::mayName(const std::string& name) const {
+    return clips_.empty() || clips_.count(name) || silent_.count(name);
 }
 
 std::vector<std::string> ClipLibrary::names() const {

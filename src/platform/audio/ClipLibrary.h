@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +37,17 @@ public:
 
     // Synthesizes the clips of data/audio/clips.json on the first call; later calls do nothing.
     void ensureLoaded();
-    // Replaces every clip by those of a file or a text. A clip with bad data is left
-    // out with one log line naming the file and the clip; false when nothing could be read.
+    // Replaces every clip by those of a file or a text. A clip with bad data stays
+    // silent, with one log line naming the file and the clip's key; a file that
+    // cannot be read at all makes every clip silent, with one line naming the file
+    // (and the key where the JSON broke). False when nothing could be read.
     bool loadFile(const std::filesystem::path& file);
     bool loadText(const std::string& text, const std::string& label);
 
     std::shared_ptr<const SynthClip> findOrNull(const std::string& name) const;
+    // Whether scene data may name this clip: one the file describes (even one left
+    // silent for bad data), or any name when no clip could be read.
+    bool mayName(const std::string& name) const;
     std::vector<std::string> names() const;
     bool empty() const { return clips_.empty(); }
     // Bumped by every load, so that a device knows to upload the clips again.
@@ -49,6 +55,7 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<const SynthClip>> clips_;
+    std::set<std::string> silent_;
     std::uint64_t generation_ = 0;
     bool tried_ = false;
 };

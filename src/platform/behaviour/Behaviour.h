@@ -13,9 +13,23 @@
 #include "platform/scene/Scene.h"
 
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace chuchu {
+
+// A component that a behaviour's code takes from an object of its scene without
+// asking whether it is there: the scene's load checks it (see requiredComponents()).
+struct RequiredComponent {
+    std::string object;  // a name or child path; empty: the behaviour's own object
+    std::type_index type;
+    bool (*presentOn)(const GameObject&);
+};
+
+// needs<UiText>("mensajeCarga"), needs<RigidBody>() for the behaviour's own object.
+template <class T> RequiredComponent needs(std::string object = {}) {
+    return {std::move(object), typeid(T), [](const GameObject& o) { return o.componentOrNull<T>() != nullptr; }};
+}
 
 class Behaviour : public Component {
 public:
@@ -34,6 +48,10 @@ public:
     // Names (or child paths) this behaviour looks up in its scene; loading a scene
     // that lacks one fails with the scene, the object and this behaviour's type.
     virtual std::vector<std::string> requiredNames() const { return {}; }
+    // Components this behaviour takes from objects (its own, or named ones) with
+    // component<T>(); loading a scene that lacks one fails naming the file, the
+    // object and the component. A named object here needs no entry in requiredNames().
+    virtual std::vector<RequiredComponent> requiredComponents() const { return {}; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }

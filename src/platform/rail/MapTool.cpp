@@ -1,6 +1,8 @@
 #include "platform/rail/MapTool.h"
 
 #include "platform/app/Engine.h"
+#include "platform/app/FileOutput.h"
+#include "platform/app/Log.h"
 #include "platform/app/ModuleRegistry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rail/RailCar.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace chuchu {
@@ -224,19 +225,16 @@ int MapTool::run(const std::string& sceneName, const std::string& svgFile, int l
     }
     std::string error;
     if (!engine.loadSceneNow(sceneName, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        Log::dataError(error);
+        return 2;
     }
     // One frame: the level set-up has placed the cars, and the rails have seated them.
     engine.frame(1.0f / 30.0f);
     std::string title = "scene " + sceneName;
     if (level > 0) title += ", level " + std::to_string(level);
     const std::string svg = svgOf(engine.scene(), title);
-    std::ofstream out(svgFile, std::ios::binary | std::ios::trunc);
-    out << svg;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "--map: cannot write \"%s\"\n", svgFile.c_str());
+    if (!writeWholeFile(svgFile, svg, error)) {
+        Log::dataError("--map: " + error);
         return 1;
     }
     return 0;
@@ -245,8 +243,8 @@ int MapTool::run(const std::string& sceneName, const std::string& svgFile, int l
 namespace {
 const bool registered = ModuleRegistry::addTool("map", [](const ToolArgs& a) {
     if (a.args.size() != 2) {
-        std::fprintf(stderr, "--map needs a scene name and an SVG file\n");
-        return 1;
+        Log::dataError("--map needs a scene name and an SVG file");
+        return 2;
     }
     return MapTool::run(a.args[0], a.args[1], a.level);
 });

@@ -1,11 +1,14 @@
 #include "platform/render/Image.h"
 
+#include "platform/app/FileOutput.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace chuchu {
 
@@ -28,12 +31,17 @@ bool writePng(const std::string& file, const Image& image, std::string& why) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, file.c_str(), 0, rows.data(), image.width * 4, nullptr)) {
+    // Encoded in memory first: a failed write must never leave a half picture, nor
+    // remove what the path held (libpng's own file writer deletes it).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rows.data(), image.width * 4, nullptr)) {
         why = "cannot write " + file + ": " + png.message;
         png_image_free(&png);
         return false;
     }
-    return true;
+    bytes.resize(size);
+    return writeWholeFile(file, bytes, why);
 }
 
 }  // namespace chuchu

@@ -23,6 +23,12 @@ const ComponentType* ComponentRegistry::findOrNull(std::string_view name) const 
     return it == types_.end() ? nullptr : &it->second;
 }
 
+const ComponentType* ComponentRegistry::findByClassOrNull(std::type_index cppType) const {
+    for (const auto& [name, type] : types_)
+        if (type.cppType == cppType) return &type;
+    return nullptr;
+}
+
 ComponentType* ComponentRegistry::findMutableOrNull(std::string_view name) {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+#include <typeindex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,8 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::map<std::string, Operation, std::less<>> operations;
     bool isBehaviour = false;
+    // The C++ class, so that code that asks for a component by class can name it.
+    std::type_index cppType = typeid(void);
 };
 
 class ComponentRegistry {
@@ -120,6 +123,8 @@ public:
     static ComponentRegistry& instance();
     ComponentType& add(ComponentType type);
     const ComponentType* findOrNull(std::string_view name) const;
+    // The type registered for a C++ class (null: the class is not registered).
+    const ComponentType* findByClassOrNull(std::type_index cppType) const;
     ComponentType* findMutableOrNull(std::string_view name);
     std::vector<std::string> names() const;
 
@@ -161,6 +166,7 @@ bool registerComponent(std::string name, std::function<void(FieldTable<T>&)> des
     type.create = [] { return std::make_unique<T>(); };
     type.fields = std::move(table.fields());
     type.isBehaviour = std::is_base_of_v<Behaviour, T>;
+    type.cppType = typeid(T);
     ComponentRegistry::instance().add(std::move(type));
     return true;
 }

@@ -243,11 +243,22 @@ private:
 };
 
 void checkRequiredNames(Scene& scene, const std::string& file) {
-    for (Behaviour* b : scene.behaviours())
+    auto missing = [&](const Behaviour& b, const std::string& name) {
+        return DataError(file + ": scene \"" + scene.name() + "\" has no object \"" + name + "\", needed by " +
+                         b.typeName() + " on \"" + b.object().path() + "\"");
+    };
+    for (Behaviour* b : scene.behaviours()) {
         for (const std::string& name : b->requiredNames())
-            if (!scene.findOrNull(name))
-                throw DataError(file + ": scene \"" + scene.name() + "\" has no object \"" + name + "\", needed by " +
-                                b->typeName() + " on \"" + b->object().path() + "\"");
+            if (!scene.findOrNull(name)) throw missing(*b, name);
+        for (const RequiredComponent& need : b->requiredComponents()) {
+            const GameObject* o = need.object.empty() ? &b->object() : scene.findOrNull(need.object);
+            if (!o) throw missing(*b, need.object);
+            if (need.presentOn(*o)) continue;
+            const ComponentType* type = ComponentRegistry::instance().findByClassOrNull(need.type);
+            throw DataError(file + ": object \"" + o->path() + "\": no " + (type ? type->name : "such") +
+                            " component, needed by " + b->typeName() + " on \"" + b->object().path() + "\"");
+        }
+    }
 }
 
 }  // namespace

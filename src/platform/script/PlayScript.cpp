@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -379,15 +380,23 @@ PlayScript PlayScript::parse(const std::string& text, const std::string& label) 
             throw ScriptError(label + ":" + std::to_string(lineNo) + ": " + why);
         }
     }
+    // An empty script would pass without testing anything.
+    if (impl->commands.empty()) throw ScriptError(label + ": the play script has no commands");
     return PlayScript(std::move(impl));
 }
 
 PlayScript PlayScript::load(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": is a folder, not a play script");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ScriptError(file + ": cannot read the play script");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file);
+    // Read with a limit: the path may be a device that never ends (/dev/zero).
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+        throw ScriptError(file + ": the play script is larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB");
+    return parse(text, file);
 }
 
 PlayScript::Outcome PlayScript::run(Engine& engine, std::string& message,

@@ -20,6 +20,7 @@
 // Every name is checked when the script is read: an unknown command, field or
 // function is a bad script (ScriptError naming the file and line: exit status 2).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -38,8 +39,13 @@ class PlayScript {
 public:
     enum class Outcome { passed = 0, failed = 1, broken = 2 };
 
-    // Throws ScriptError "FILE:LINE: what" for a bad line.
+    // The largest play script read from a file.
+    static constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+    // Throws ScriptError "FILE:LINE: what" for a bad line, "FILE: what" for a script
+    // with no commands (only comments, or nothing).
     static PlayScript parse(const std::string& text, const std::string& fileLabel);
+    // As parse; also refuses a folder, and a file larger than kMaxScriptBytes.
     static PlayScript load(const std::string& file);
 
     PlayScript(PlayScript&&) noexcept;

@@ -13,6 +13,7 @@
 namespace chuchu {
 
 bool Trace::open(const std::string& file, std::string& why) {
+    file_ = file;
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_) {
         why = file + ": cannot write the trace: " + std::strerror(errno);
@@ -38,10 +39,26 @@ std::string Trace::frameLine(const Engine& engine) {
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void Trace::noteFailure() {
+    if (failure_.empty()) failure_ = file_ + ": cannot write the trace: " + std::strerror(errno ? errno : EIO);
+}
+
 void Trace::writeFrame(const Engine& engine) {
-    if (!out_.is_open()) return;
+    if (!out_.is_open() || !failure_.empty()) return;
+    errno = 0;
     out_ << frameLine(engine) << '\n';
     out_.flush();
+    if (!out_) noteFailure();
+}
+
+bool Trace::close(std::string& why) {
+    if (out_.is_open()) {
+        errno = 0;
+        out_.close();
+        if (!out_) noteFailure();
+    }
+    why = failure_;
+    return failure_.empty();
 }
 
 }  // namespace chuchu

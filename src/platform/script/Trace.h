@@ -15,13 +15,21 @@ class Trace {
 public:
     // False with `why` when the file cannot be written.
     bool open(const std::string& file, std::string& why);
-    // Writes the line of the frame just run.
+    bool isOpen() const { return out_.is_open(); }
+    // Writes the line of the frame just run. After a failed write (a full disk) it
+    // writes no more, and close() reports it.
     void writeFrame(const Engine& engine);
+    // Ends the trace: false with `why` when any line could not be written.
+    bool close(std::string& why);
     // The line for the frame just run (without the newline).
     static std::string frameLine(const Engine& engine);
 
 private:
+    void noteFailure();
+
     std::ofstream out_;
+    std::string file_;
+    std::string failure_;
 };
 
 }  // namespace chuchu

@@ -168,20 +168,28 @@ TEST(AudioBookkeeping, AMisspeltClipFailsTheSceneLoad) {
     }
 }
 
-TEST(ClipLibraryLoading, BadClipsAreLeftOutAndTheRestStay) {
+TEST(ClipLibraryLoading, BadClipsStaySilentAndTheRestPlay) {
     ClipLibrary& library = ClipLibrary::instance();
     const bool quiet = Log::setQuiet(true);
     Log::clearCaptured();
     EXPECT_TRUE(library.loadText(R"({"clips": {"good": {"length": 0.1, "layers": [{}]},
                                                 "bad": {"length": 0.1, "layers": [{"wave": "laser"}]}}})",
                                  "clips.json"));
-    EXPECT_FALSE(library.loadText("{ not json", "broken.json"));
-    Log::setQuiet(quiet);
-    EXPECT_NE(Log::captured().find("clips.json: key \"clips.bad\": layer 0: \"wave\""), std::string::npos)
-        << Log::captured();
-    EXPECT_NE(Log::captured().find("broken.json"), std::string::npos);
     EXPECT_TRUE(library.findOrNull("good"));
     EXPECT_FALSE(library.findOrNull("bad"));
+    // A scene may still name the silent clip, as it may name any clip of a file that cannot be read.
+    EXPECT_TRUE(library.mayName("bad"));
+    EXPECT_FALSE(library.mayName("bee"));
+    EXPECT_NO_THROW(SceneLoader::loadText(
+        R"({"objects": [{"name": "s", "components": [{"type": "AudioSource", "clip": "bad"}]}]})", "s.json", "s"));
+    // The whole file unreadable: a syntax error, or a number too large for a double.
+    EXPECT_FALSE(library.loadText("{ not json", "broken.json"));
+    EXPECT_FALSE(library.loadText(R"({"clips": {"good": {"length": 0.1, "layers": [{"freq": 1e999}]}}})",
+                                  "huge.json"));
+    Log::setQuiet(quiet);
+    for (const char* line : {"clips.json: key \"clips.bad\": layer 0: \"wave\"", "this sound stays silent",
+                             "broken.json: ", "huge.json: key \"clips.good.layers.0.freq\": number overflow"})
+        EXPECT_NE(Log::captured().find(line), std::string::npos) << line << " in " << Log::captured();
     // Back to the game's own clips for the other tests.
     EXPECT_TRUE(library.loadFile(std::string(CHUCHU_DATA_DIR) + "/audio/clips.json"));
     EXPECT_TRUE(library.findOrNull("silbato"));

@@ -88,6 +88,20 @@ TEST(Behaviours, BindingsCallNamedOperations) {
     EXPECT_THROW(resolveBinding(engine.scene(), "nonsense"), DataError);
 }
 
+namespace {
+
+class chainBehaviour;
+
+// Takes a probe from "a" and a chain from its own object.
+class needyBehaviour : public Behaviour {
+public:
+    std::vector<RequiredComponent> requiredComponents() const override;
+};
+
+const bool needyRegistered = registerComponent<needyBehaviour>("needyBehaviour");
+
+}  // namespace
+
 TEST(SceneFiles, BadDataGivesOneLineNamingFileObjectAndKey) {
     struct Case {
         const char* text;
@@ -106,6 +120,13 @@ TEST(SceneFiles, BadDataGivesOneLineNamingFileObjectAndKey) {
         {R"({"objects": [{"name": "a", "position": [1e300, 0, 0]}]})", "out of range"},
         {R"({"objects": [{"name": "a", "bogus": 1}]})", "key \"bogus\": unknown key"},
         {R"({"objects": [{"prefab": "../../etc/passwd"}]})", "not a prefab name"},
+        {R"({"objects": [{"name": "a"}, {"name": "x", "components": [{"type": "needyBehaviour"}, {"type": "chainBehaviour"}]}]})",
+         "object \"a\": no probeBehaviour component, needed by needyBehaviour on \"x\""},
+        {R"({"objects": [{"name": "a", "components": [{"type": "probeBehaviour"}]},
+                         {"name": "x", "children": [{"name": "y", "components": [{"type": "needyBehaviour"}]}]}]})",
+         "object \"x/y\": no chainBehaviour component, needed by needyBehaviour on \"x/y\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "needyBehaviour"}, {"type": "chainBehaviour"}]}]})",
+         "has no object \"a\", needed by needyBehaviour on \"x\""},
     };
     for (const Case& c : cases) {
         try {
@@ -159,6 +180,10 @@ public:
 
 const bool chainRegistered = registerComponent<chainBehaviour>("chainBehaviour");
 
+std::vector<RequiredComponent> needyBehaviour::requiredComponents() const {
+    return {needs<probeBehaviour>("a"), needs<chainBehaviour>()};
+}
+
 }  // namespace
 
 TEST(Behaviours, SequencesStartedWhileResumingWaitForTheNextFrameAndDieWithTheirObject) {
@@ -185,4 +210,21 @@ TEST(Behaviours, SequencesStartedWhileResumingWaitForTheNextFrameAndDieWithTheir
     for (int i = 0; i < 30; ++i) engine.frame(1.0f / 30);
     EXPECT_EQ(std::count(g_steps.begin(), g_steps.end(), "tick 2"), 1);
     EXPECT_EQ(engine.scene().sequences().running(), 0u);
+}
+
+TEST(Behaviours, ASceneThatCannotLoadLaterSendsTheGameToTheFallbackScene) {
+    Engine engine;
+    std::string error;
+    ASSERT_TRUE(engine.loadSceneNow("sample", error)) << error;
+    engine.setFallbackScene("sample_ui");
+    engine.requestScene("no_such_scene");
+    engine.frame(1.0f / 30);
+    EXPECT_EQ(engine.scene().name(), "sample_ui");
+    EXPECT_NE(engine.lastLoadError().find("no_such_scene.json: cannot read the scene file"), std::string::npos);
+
+    // When the fallback itself is what fails, the game stays where it is.
+    engine.setFallbackScene("no_such_scene");
+    engine.requestScene("no_such_scene");
+    engine.frame(1.0f / 30);
+    EXPECT_EQ(engine.scene().name(), "sample_ui");
 }

@@ -65,6 +65,8 @@ TEST(PlayScripts, BadLinesAreReportedWithTheirNumber) {
         {"press\n", "press needs a name"},
         {"expect\n", "expect needs an expression"},
         {"expect active() == 1\n", "needs a name"},
+        {"", "t.play: the play script has no commands"},
+        {"# only a comment\n\n", "t.play: the play script has no commands"},
     };
     for (const Case& c : cases) {
         try {

@@ -26,5 +26,5 @@ TEST(MapTool, DrawsTheFixtureLayoutWithItsNamesAndCars) {
     std::remove(file.c_str());
 
     args.args = {"no-such-scene", file};
-    EXPECT_EQ((*tool)(args), 1);
+    EXPECT_EQ((*tool)(args), 2);
 }

@@ -28,6 +28,8 @@ protected:
         Preferences::openInMemory();
         ModuleRegistry::install(engine, {"anim", "ui"});
         cargaEscena();
+        // What a level set-up leaves: the locomotive alone in the train.
+        g::trenes[0] = "w00";
     }
     void cargaEscena() {
         engine.adoptScene(SceneLoader::loadFile(CHUCHU_TEST_DIR "/fixtures/state/nivel.json", "escena02"));
