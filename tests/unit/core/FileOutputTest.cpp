@@ -53,6 +53,8 @@ TEST(FileOutput, ReplacesWholeFilesAndNeverRemovesWhatItCannotReplace) {
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
-    if (fs::exists("/dev/full")) EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    if (fs::exists("/dev/full")) {
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
     fs::remove_all(dir);
 }
