@@ -40,14 +40,15 @@ bool visible(const chuchu::Scene& s, const std::string& nombre) {
 
 }  // namespace
 
-std::vector<std::string> pistas::controlesPara(const Situacion& s) {
-    if (s.veredictoVisto) return {"GUImenu"};
-    if (s.juego == 0 && s.panelEsperando) return {"GUIjugar"};
+std::vector<std::vector<std::string>> pistas::controlesPara(const Situacion& s) {
+    if (s.veredictoVisto) return {{"GUImenu"}};
+    if (s.juego == 0 && s.panelEsperando) return {{"GUIjugar"}};
     if (s.juego != 1) return {};
-    if (s.parado) return {"GUIpotenciaMas"};
-    if (s.cercaMeta) return {"GUIfreno"};
-    // Moving elsewhere: the switch buttons, when the train is on a switch's approach.
-    return {"GUIderecha", "GUIizquierda"};
+    // The switch buttons are on screen only where the child has a switch to set.
+    std::vector<std::vector<std::string>> grupos = {{"GUIderecha", "GUIizquierda"}};
+    if (s.parado) grupos.push_back({"GUIpotenciaMas"});
+    if (s.cercaMeta) grupos.push_back({"GUIfreno"});
+    return grupos;
 }
 
 bool pistas::activas() {
@@ -122,8 +123,11 @@ void pistas::onFrame() {
 
     // Only controls on screen pulse; a control that went away ends its hint.
     std::vector<std::string> quiere;
-    for (const std::string& c : controlesPara(lee()))
-        if (visible(scene(), c)) quiere.push_back(c);
+    for (const std::vector<std::string>& grupo : controlesPara(lee())) {
+        for (const std::string& c : grupo)
+            if (visible(scene(), c)) quiere.push_back(c);
+        if (!quiere.empty()) break;
+    }
     if (quiere.empty()) {
         if (!latiendo_.empty()) para();
         return;

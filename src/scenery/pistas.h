@@ -1,8 +1,8 @@
 #pragma once
 // pistas: hints for a child who is stuck. After `espera` seconds without a touch, the
 // control that would move the child on pulses gently: the start button while the panel
-// waits, the power button while the train stands still, the switch buttons on offer
-// near a switch, the brake while the train nears the destination, the home button
+// waits, the switch buttons on offer near a switch, the power button while the train
+// stands still, the brake while the train nears the destination, the home button
 // after a verdict. Any touch stops the hint and starts the wait again. A hint never
 // presses anything and changes nothing of the game: it only scales the control.
 //
@@ -31,8 +31,9 @@ public:
         bool parado = false;           // the train stands, no power
         bool cercaMeta = false;        // moving, close to the destination
     };
-    // The controls to pulse, in the order tried; only those shown are pulsed. Empty: none.
-    static std::vector<std::string> controlesPara(const Situacion& s);
+    // Groups of controls, in the order tried: the first group with a control on screen
+    // pulses (all its controls on screen). Empty: no hint.
+    static std::vector<std::vector<std::string>> controlesPara(const Situacion& s);
 
     // Whether hints run: the "pistas" preference when it is set, otherwise on except
     // in a play-script run.
