@@ -9,6 +9,7 @@
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "scenery/dibujosVeredicto.h"
 #include "state/d.h"
 #include "state/g.h"
 
@@ -105,6 +106,9 @@ void funciones::mensajesError() {
             d::nivelMax = std::max(d::nivelMax, chuchu::Preferences::getInt("nivelMax"));
         }
     }
+    // The outcome as a picture and a sound too, for a child who cannot read the panel.
+    if (chuchu::GameObject* dibujos = findOrNull("dibujosVeredicto"))
+        if (auto* v = dibujos->componentOrNull<dibujosVeredicto>()) v->muestra();
     reproduce(basemensajesIni, "baseMensajesEntrada");
 }
 

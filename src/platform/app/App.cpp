@@ -193,4 +193,11 @@ void App::setRecordUrls(bool record) { state().recordUrls = record; }
 const std::vector<std::string>& App::openedUrls() { return state().openedUrls; }
 void App::clearOpenedUrls() { state().openedUrls.clear(); }
 
+namespace {
+bool scriptedRun_ = false;
+}
+
+void App::setScriptedRun(bool scripted) { scriptedRun_ = scripted; }
+bool App::scriptedRun() { return scriptedRun_; }
+
 }  // namespace chuchu

@@ -47,6 +47,11 @@ public:
     static void setRecordUrls(bool record);
     static const std::vector<std::string>& openedUrls();
     static void clearOpenedUrls();
+
+    // A play script drives this run: helpers meant for a child at the screen (hints
+    // after a pause) stay off unless the script asks for them.
+    static void setScriptedRun(bool scripted);
+    static bool scriptedRun();
 };
 
 }  // namespace chuchu

@@ -149,6 +149,7 @@ int Launcher::run(const CommandLine& o) {
     if (!o.playScript.empty()) {
         try {
             script.emplace(PlayScript::load(o.playScript));
+            App::setScriptedRun(true);
         } catch (const ScriptError& e) {
             return stop(e.what());
         }

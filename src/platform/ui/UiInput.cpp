@@ -44,6 +44,7 @@ void UiInput::letGo(Scene& scene, std::uint64_t id) {
 
 UiButton* UiInput::pointerDown(Scene& scene, std::int64_t pointer, Vec2 screenPoint) {
     if (pointers_.count(pointer)) pointerUp(scene, pointer);
+    ++touches_;
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     const UiNode* top = UiLayout::topTouchTargetOrNull(nodes, screenPoint);
     if (!top) return nullptr;
@@ -69,6 +70,7 @@ void UiInput::pointerUp(Scene& scene, std::int64_t pointer) {
 void UiInput::keyDown(Scene& scene, const std::string& keyName) {
     const std::string key = lower(keyName);
     if (keys_.count(key)) return;
+    ++touches_;
     std::vector<std::uint64_t> pressed;
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     for (const UiNode& n : nodes) {

@@ -36,6 +36,10 @@ public:
     void keyDown(Scene& scene, const std::string& keyName);
     void keyUp(Scene& scene, const std::string& keyName);
 
+    // Pointers and keys that went down so far, on a button or not: a child touching the
+    // screen anywhere (game code waits for a pause in these).
+    std::uint64_t touches() const { return touches_; }
+
     // Lifts every pointer and key (the window lost focus: no finger stays down).
     void releaseAll(Scene& scene);
 
@@ -55,6 +59,7 @@ private:
     std::map<std::uint64_t, int> holds_;                      // button object id -> pointers and keys on it
     std::map<std::string, std::int64_t> scriptTouches_;       // control -> pointer
     std::int64_t nextScriptPointer_ = -1000;
+    std::uint64_t touches_ = 0;
 };
 
 }  // namespace chuchu
