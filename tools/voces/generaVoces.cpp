@@ -75,6 +75,18 @@ double rms(const std::vector<std::int16_t>& s) {
     return s.empty() ? 0 : std::sqrt(sum / double(s.size())) / 32768.0;
 }
 
+// True when the text holds a CJK ideograph (kanji), which the Japanese voice cannot read.
+bool tieneKanji(const std::string& t) {
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if ((c & 0xF0) != 0xE0) continue;
+        const unsigned cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(t[i + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(t[i + 2]) & 0x3Fu);
+        if (cp >= 0x4E00 && cp <= 0x9FFF) return true;
+    }
+    return false;
+}
+
 // A line break on a label is a pause when spoken.
 std::string paraHablar(std::string t) {
     std::replace(t.begin(), t.end(), '\n', ',');
@@ -209,6 +221,12 @@ int main(int argc, char** argv) {
         for (const auto& [clave, texto] : textos) {
             std::string leido = texto;
             if (propias && propias->contains(clave)) leido = (*propias)[clave].get<std::string>();
+            if (idioma == Idioma::Japanese && tieneKanji(leido)) {
+                std::cerr << "chuchu_voces: ja " << clave << " \"" << leido
+                          << "\" needs its kana reading in lecturas.json (the voice reads no kanji)\n";
+                ++fallos;
+                continue;
+            }
             const std::vector<std::int16_t> muestras = habla(paraHablar(leido));
             const double segundos = double(muestras.size()) / rate;
             if (segundos < kMinSeconds || rms(muestras) < kMinRms) {

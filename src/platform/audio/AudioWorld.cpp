@@ -20,7 +20,7 @@ void AudioWorld::add(Voice v) {
     std::size_t live = 0;
     for (const Voice& x : voices_) live += x.done ? 0 : 1;
     if (live >= kMaxVoices) {
-        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.done && x.oneShot; });
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.done && x.oneShot && !x.speech; });
         if (oldest != voices_.end()) oldest->done = oldest->stoppedByCall = true;
         else if (v.oneShot) return;  // every voice is a source's own clip: this one-shot stays silent
     }
