@@ -15,6 +15,7 @@ packages=(
   xvfb xdotool xauth
   clang libclang-rt-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
+  espeak-ng libespeak-ng-dev libvorbis-dev sox
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/Log.h"
 #include "platform/app/Preferences.h"
+#include "platform/audio/Speech.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "state/d.h"
 
@@ -51,19 +52,11 @@ void d::onStart() {
     idiomaTipo = chuchu::App::systemLanguage();
     // English first: the base every other language overwrites, and the fallback.
     leeDatosEnglish();
-    switch (idiomaDeTextos(idiomaTipo)) {
-        case Idioma::English: break;
-        case Idioma::Spanish: leeDatosSpanish(); break;
-        case Idioma::Russian: leeDatosRuso(); break;
-        case Idioma::French: leeDatosFrances(); break;
-        case Idioma::Portuguese: leeDatosPortugues(); break;
-        case Idioma::German: leeDatosAleman(); break;
-        case Idioma::Japanese: leeDatosJapones(); break;
-        case Idioma::ChinoSimplificado: leeDatosChinoSimplificado(); break;
-        case Idioma::ChinoTradicional: leeDatosChinoTradicional(); break;
-        case Idioma::Italiano: leeDatosItaliano(); break;
-        case Idioma::Indonesio: leeDatosIndonesio(); break;
-    }
+    const Idioma idioma = idiomaDeTextos(idiomaTipo);
+    if (idioma != Idioma::English) leeDatos(*this, idioma);
+    // The spoken texts of the same language; grown-ups turn them off with --pref voz=0.
+    chuchu::Speech::useLanguage(carpetaDeVoz(idioma));
+    chuchu::Speech::setEnabled(!chuchu::Preferences::hasKey("voz") || chuchu::Preferences::getInt("voz") != 0);
 }
 
 void d::onFrame() {

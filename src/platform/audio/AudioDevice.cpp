@@ -110,25 +110,29 @@ void AudioDevice::uploadClips(const ClipLibrary& library) {
     for (const auto& [name, buffer] : buffers_) alDeleteBuffers(1, &buffer);
     buffers_.clear();
     for (const std::string& name : library.names()) {
-        const auto clip = library.findOrNull(name);
-        alGetError();
-        ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) continue;
-        const std::vector<std::int16_t>& pcm = clip->pcm();
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)),
-                     clip->sampleRate);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &buffer);
-            continue;
-        }
-        buffers_[name] = buffer;
+        upload(*library.findOrNull(name));
     }
+}
+
+bool AudioDevice::upload(const SynthClip& clip) {
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return false;
+    const std::vector<std::int16_t>& pcm = clip.pcm();
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)), clip.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return false;
+    }
+    buffers_[clip.name] = buffer;
+    return true;
 }
 
 unsigned AudioDevice::startSource(const SynthClip& clip, float gain, float pitch, bool loop) {
     if (!makeCurrent()) return 0;
     auto it = buffers_.find(clip.name);
+    if (it == buffers_.end() && !clip.oggFile.empty() && upload(clip)) it = buffers_.find(clip.name);
     if (it == buffers_.end()) return 0;
     alGetError();
     ALuint source = 0;

@@ -40,6 +40,7 @@ public:
 private:
     AudioDevice() = default;
     bool makeCurrent();
+    bool upload(const SynthClip& clip);
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     bool loopback_ = false;

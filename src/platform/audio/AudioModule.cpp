@@ -4,6 +4,7 @@
 #include "platform/app/ModuleRegistry.h"
 #include "platform/audio/AudioWorld.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/Speech.h"
 #include "platform/script/ScriptHooks.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void AudioModule::audio(Scene& scene, float frameDt) {
             v.handle = 0;
             continue;
         }
-        const float gain = AudioWorld::gainOf(v), pitch = AudioWorld::pitchOf(v);
+        const float gain = AudioWorld::gainOf(v) * world->duckOf(v), pitch = AudioWorld::pitchOf(v);
         const bool loop = AudioWorld::loops(v);
         if (!v.handle) v.handle = device_->startSource(*v.clip, gain, pitch, loop);
         else device_->update(v.handle, gain, pitch, loop);
@@ -108,7 +109,7 @@ const bool heardHook = ScriptHooks::addFunction(
     "heard", [](Scene& scene, const std::string& clip, std::string& why) -> std::optional<ScriptValue> {
         ClipLibrary& library = ClipLibrary::instance();
         library.ensureLoaded();
-        if (!library.mayName(clip)) {
+        if (!library.mayName(clip) && !Speech::isSpeechClipName(clip)) {
             why = "no sound clip \"" + clip + "\"";
             return std::nullopt;
         }

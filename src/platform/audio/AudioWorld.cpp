@@ -20,7 +20,7 @@ void AudioWorld::add(Voice v) {
     std::size_t live = 0;
     for (const Voice& x : voices_) live += x.done ? 0 : 1;
     if (live >= kMaxVoices) {
-        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.done && x.oneShot; });
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.done && x.oneShot && !x.speech; });
         if (oldest != voices_.end()) oldest->done = oldest->stoppedByCall = true;
         else if (v.oneShot) return;  // every voice is a source's own clip: this one-shot stays silent
     }
@@ -62,6 +62,31 @@ void AudioWorld::forget(AudioSource& owner) {
 
 void AudioWorld::stopAll() {
     for (Voice& v : voices_) v.done = v.stoppedByCall = true;
+    speechQueue_.clear();
+}
+
+void AudioWorld::say(std::vector<std::shared_ptr<const SynthClip>> clips) {
+    for (Voice& v : voices_)
+        if (v.speech && !v.done) v.done = v.stoppedByCall = true;
+    std::erase(clips, nullptr);
+    // Kept last first, so that the next one comes off the back.
+    speechQueue_.assign(clips.rbegin(), clips.rend());
+    sayNext();
+}
+
+void AudioWorld::sayNext() {
+    if (speechQueue_.empty()) return;
+    Voice v;
+    v.clip = std::move(speechQueue_.back());
+    speechQueue_.pop_back();
+    v.oneShot = true;
+    v.speech = true;
+    add(std::move(v));
+}
+
+bool AudioWorld::speaking() const {
+    return !speechQueue_.empty() ||
+           std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.speech && !v.done; });
 }
 
 void AudioWorld::advance(double dt) {
@@ -74,6 +99,8 @@ void AudioWorld::advance(double dt) {
         v.position += dt * pitchOf(v);
         if (!loops(v) && v.position >= v.clip->duration) v.done = true;
     }
+    const bool saying = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.speech && !v.done; });
+    if (!saying) sayNext();
 }
 
 void AudioWorld::sweep() {
@@ -87,6 +114,7 @@ int AudioWorld::heard(const std::string& clip) const {
 }
 
 float AudioWorld::gainOf(const Voice& v) {
+    if (v.speech) return v.done ? 0.0f : 1.0f;
     if (!v.owner || v.done) return 0;
     if (!v.owner->object().activeInHierarchy()) return 0;
     const float volume = clamp01(v.owner->volume);

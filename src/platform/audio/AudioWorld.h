@@ -26,6 +26,7 @@ struct Voice {
     bool done = false;
     bool stoppedByCall = false;  // ended by stop(): cut at once, no tail
     unsigned handle = 0;  // OpenAL source, 0 when silent
+    bool speech = false;  // a spoken text: no source, full volume, ducks the others
 };
 
 class AudioWorld : public SceneService {
@@ -40,6 +41,14 @@ public:
     // The source is going away: its voices end and forget it.
     void forget(AudioSource& owner);
     void stopAll();
+
+    // Speaks the clips one after another, cutting whatever was being said.
+    void say(std::vector<std::shared_ptr<const SynthClip>> clips);
+    // A spoken text is playing or waiting its turn.
+    bool speaking() const;
+    // While something is said every other voice plays at this share of its volume.
+    static constexpr float kDuck = 0.25f;
+    float duckOf(const Voice& v) const { return !v.speech && speaking() ? kDuck : 1.0f; }
 
     // Advances every voice by dt seconds of game time at its source's pitch.
     void advance(double dt);
@@ -57,7 +66,9 @@ public:
 
 private:
     void add(Voice v);
+    void sayNext();
     std::vector<Voice> voices_;
+    std::vector<std::shared_ptr<const SynthClip>> speechQueue_;
     std::map<std::string, int> heard_;
 };
 

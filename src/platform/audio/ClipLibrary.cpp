@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/audio/OggVorbis.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/JsonPlace.h"
 #include "platform/scene/SceneLoader.h"
@@ -28,7 +29,7 @@ std::vector<std::int16_t> toPcm(const std::vector<float>& s) {
 }  // namespace
 
 const std::vector<std::int16_t>& SynthClip::pcm() const {
-    if (!pcm_) pcm_ = toPcm(synthesizeClip(description, sampleRate));
+    if (!pcm_) pcm_ = oggFile.empty() ? toPcm(synthesizeClip(description, sampleRate)) : decodeOggVorbis(oggFile);
     return *pcm_;
 }
 

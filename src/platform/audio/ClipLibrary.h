@@ -23,8 +23,10 @@ struct SynthClip {
     bool loop = false;
     double duration = 0;  // seconds at pitch 1
     ClipDescription description;
+    // Set for a clip recorded in an Ogg Vorbis file (the spoken texts): decoded on first use.
+    std::filesystem::path oggFile;
 
-    // Mono 16-bit samples, synthesized on the first call.
+    // Mono 16-bit samples, synthesized (or decoded) on the first call.
     const std::vector<std::int16_t>& pcm() const;
 
 private:

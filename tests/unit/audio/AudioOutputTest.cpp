@@ -3,6 +3,8 @@
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioWorld.h"
+#include "platform/audio/Speech.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,35 @@ struct LoopbackRun {
         return out;
     }
 };
+
+}  // namespace
+
+// A spoken text comes out of the device, and while it plays the steam chuffs are
+// ducked: what they add to the mix is a quarter of what they add on their own (the
+// same run without them, mixed in step, is taken away).
+TEST(LoopbackOutput, SpeechIsHeardAndDucksTheOtherSounds) {
+    Speech::useLanguage("en");
+    ASSERT_EQ(Speech::folder(), "en");
+    LoopbackRun conVapor, soloVoz;
+    if (!conVapor.ready() || !soloVoz.ready()) GTEST_SKIP() << "this OpenAL has no loopback device";
+    conVapor.source("ruedaMaster").play();
+    soloVoz.source("ruedaMaster").setVolume(0);
+    soloVoz.source("ruedaMaster").play();
+    const auto vaporSolo = conVapor.frames(30);
+    soloVoz.frames(30);
+    const std::vector<std::string> texto = {"Move the locomotive to the destination"};
+    ASSERT_TRUE(Speech::say(conVapor.engine.scene(), texto));
+    ASSERT_TRUE(Speech::say(soloVoz.engine.scene(), texto));
+    const auto mezcla = conVapor.frames(45), voz = soloVoz.frames(45);
+    EXPECT_GT(rms(voz), 0.02) << "the text is not heard";
+    std::vector<float> vaporBajo(mezcla.size());
+    for (std::size_t i = 0; i < mezcla.size(); ++i) vaporBajo[i] = mezcla[i] - voz[i];
+    // The first 50 ms hold the fade down.
+    const double ratio = rms(vaporBajo, kRate / 20) / rms(vaporSolo);
+    EXPECT_NEAR(ratio, AudioWorld::kDuck, 0.06);
+}
+
+namespace {
 
 // Chuffs in a stretch of sound: rises of the 10 ms loudness through half its top.
 int countChuffs(const std::vector<float>& s) {
