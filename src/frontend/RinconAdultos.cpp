@@ -42,8 +42,8 @@ constexpr float kLetra = 30;
 constexpr float kFilaAlto = 70;
 // Left column: the settings' names and their controls; right column: the actions.
 constexpr float kNombreX = -415, kNombreAncho = 330;
-constexpr float kControlX = -70;
-constexpr float kAccionX = 330, kAccionAncho = 470;
+constexpr float kControlX = -90;
+constexpr float kAccionX = 345, kAccionAncho = 440;
 constexpr float kFilas[] = {185, 100, 15, -70, -155, -240};
 
 }  // namespace
@@ -118,32 +118,32 @@ void RinconAdultos::construye() {
         const Volumen& v = volumenes[i];
         const std::string n = std::string("GUIrincon") + v.nombre;
         nombre(n + "Nombre", kFilas[i], v.t);
-        boton(tarjeta, n + "Menos", {kControlX - 115, kFilas[i]}, {90, kFilaAlto}, v.menos, kTecla, TextoAdulto::Cuantos)
+        boton(tarjeta, n + "Menos", {kControlX - 110, kFilas[i]}, {80, kFilaAlto}, v.menos, kTecla, TextoAdulto::Cuantos)
             .component<chuchu::UiText>()
             .setText("−");
-        rotulo(tarjeta, n + "Valor", {kControlX, kFilas[i]}, {130, kFilaAlto}, kLetra, TextoAdulto::Cuantos);
-        boton(tarjeta, n + "Mas", {kControlX + 115, kFilas[i]}, {90, kFilaAlto}, v.mas, kTecla, TextoAdulto::Cuantos)
+        rotulo(tarjeta, n + "Valor", {kControlX, kFilas[i]}, {120, kFilaAlto}, kLetra, TextoAdulto::Cuantos);
+        boton(tarjeta, n + "Mas", {kControlX + 110, kFilas[i]}, {80, kFilaAlto}, v.mas, kTecla, TextoAdulto::Cuantos)
             .component<chuchu::UiText>()
             .setText("+");
     }
     // Switches: one button that says what is set.
     nombre("GUIrinconVozNombre", kFilas[2], TextoAdulto::Voz);
-    boton(tarjeta, "GUIrinconVoz", {kControlX, kFilas[2]}, {320, kFilaAlto}, "cambiaVoz", kApagado, TextoAdulto::Cuantos);
+    boton(tarjeta, "GUIrinconVoz", {kControlX, kFilas[2]}, {300, kFilaAlto}, "cambiaVoz", kApagado, TextoAdulto::Cuantos);
     nombre("GUIrinconPistasNombre", kFilas[3], TextoAdulto::Pistas);
-    boton(tarjeta, "GUIrinconPistas", {kControlX, kFilas[3]}, {320, kFilaAlto}, "cambiaPistas", kApagado,
+    boton(tarjeta, "GUIrinconPistas", {kControlX, kFilas[3]}, {300, kFilaAlto}, "cambiaPistas", kApagado,
           TextoAdulto::Cuantos);
     nombre("GUIrinconIdiomaNombre", kFilas[4], TextoAdulto::Idioma);
-    boton(tarjeta, "GUIrinconIdiomaAnterior", {kControlX - 130, kFilas[4]}, {60, kFilaAlto}, "idiomaAnterior", kTecla,
+    boton(tarjeta, "GUIrinconIdiomaAnterior", {kControlX - 120, kFilas[4]}, {60, kFilaAlto}, "idiomaAnterior", kTecla,
           TextoAdulto::Cuantos)
         .component<chuchu::UiText>()
         .setText("<");
-    rotulo(tarjeta, "GUIrinconIdioma", {kControlX, kFilas[4]}, {190, kFilaAlto}, 28, TextoAdulto::Cuantos);
-    boton(tarjeta, "GUIrinconIdiomaSiguiente", {kControlX + 130, kFilas[4]}, {60, kFilaAlto}, "idiomaSiguiente",
+    rotulo(tarjeta, "GUIrinconIdioma", {kControlX, kFilas[4]}, {170, kFilaAlto}, 26, TextoAdulto::Cuantos);
+    boton(tarjeta, "GUIrinconIdiomaSiguiente", {kControlX + 120, kFilas[4]}, {60, kFilaAlto}, "idiomaSiguiente",
           kTecla, TextoAdulto::Cuantos)
         .component<chuchu::UiText>()
         .setText(">");
     nombre("GUIrinconPantallaNombre", kFilas[5], TextoAdulto::PantallaCompleta);
-    boton(tarjeta, "GUIrinconPantalla", {kControlX, kFilas[5]}, {320, kFilaAlto}, "cambiaPantalla", kApagado,
+    boton(tarjeta, "GUIrinconPantalla", {kControlX, kFilas[5]}, {300, kFilaAlto}, "cambiaPantalla", kApagado,
           TextoAdulto::Cuantos);
 
     boton(tarjeta, "GUIrinconAbrirNiveles", {kAccionX, 170}, {kAccionAncho, 90}, "abreNiveles", kTecla,

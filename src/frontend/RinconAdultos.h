@@ -51,11 +51,12 @@ public:
     virtual void cierra();
 
     bool abierto() const;
+    // Every text on the card, in the language of the catalogue, and every value as stored.
+    void muestra();
 
 private:
     void construye();
     void abre();
-    void muestra();
     void cambiaVolumen(const char* clave, int paso);
     void cambiaInterruptor(const char* clave);
     void cambiaIdioma(int paso);
