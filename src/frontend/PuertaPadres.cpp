@@ -1,5 +1,7 @@
 #include "frontend/PuertaPadres.h"
 
+#include "frontend/PiezasUi.h"
+
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/time/Random.h"
 #include "platform/ui/Canvas.h"
@@ -32,31 +34,9 @@ const chuchu::Color kTinta{0.15f, 0.15f, 0.25f, 1.0f};
 const chuchu::Color kColoresTeclas[4] = {
     {0.95f, 0.45f, 0.35f, 1}, {0.35f, 0.7f, 0.95f, 1}, {0.5f, 0.8f, 0.4f, 1}, {0.98f, 0.78f, 0.3f, 1}};
 
-template <class T> T& agrega(chuchu::GameObject& o, const char* tipo) {
-    return static_cast<T&>(o.addComponent(std::make_unique<T>(), tipo));
-}
-
-chuchu::GameObject& elemento(chuchu::GameObject& padre, const std::string& nombre, chuchu::Vec2 pos,
-                             chuchu::Vec2 size) {
-    chuchu::GameObject& o = padre.addChild(nombre);
-    o.setLocalPosition({pos.x, pos.y, 0.0f});
-    agrega<chuchu::UiElement>(o, "UiElement").setSize(size);
-    return o;
-}
-
-chuchu::UiText& texto(chuchu::GameObject& o, float tam, chuchu::Color color) {
-    auto& t = agrega<chuchu::UiText>(o, "UiText");
-    t.fontSize = tam;
-    t.color = color;
-    t.outline = chuchu::Color{1, 1, 1, 0};
-    return t;
-}
-
-chuchu::GameObject* canvasDe(chuchu::GameObject& o) {
-    for (chuchu::GameObject* p = o.parent(); p; p = p->parent())
-        if (p->componentOrNull<chuchu::Canvas>()) return p;
-    return o.parent();
-}
+using piezas::agrega;
+using piezas::elemento;
+using piezas::texto;
 
 constexpr int kUnidades[] = {2, 3, 4, 5, 6, 7, 9};
 constexpr int kDecenaMin = 2;
@@ -160,7 +140,7 @@ PreguntaPadres PuertaPadres::nueva(Idioma idioma) {
 }
 
 PuertaPadres& PuertaPadres::construye(chuchu::GameObject& junto) {
-    chuchu::GameObject* padre = canvasDe(junto);
+    chuchu::GameObject* padre = piezas::canvasDe(junto);
     // Last child of the canvas: drawn over the whole screen, and it covers its buttons.
     chuchu::GameObject& puerta = padre ? padre->addChild("GUIpuerta") : junto.scene().createObject("GUIpuerta");
     agrega<chuchu::UiElement>(puerta, "UiElement").setSize({10000, 10000});
@@ -194,15 +174,7 @@ PuertaPadres& PuertaPadres::construye(chuchu::GameObject& junto) {
 
     // Made after the scene was loaded, so these parts are bound here.
     puerta.setActive(false);
-    std::vector<chuchu::Component*> partes;
-    junto.scene().forEachObject([&](chuchu::GameObject& o) {
-        for (chuchu::GameObject* p = &o; p; p = p->parent())
-            if (p == &puerta) {
-                for (const auto& c : o.components()) partes.push_back(c.get());
-                break;
-            }
-    });
-    for (chuchu::Component* c : partes) c->initialize();
+    piezas::enlaza(puerta);
     return yo;
 }
 

@@ -2,6 +2,7 @@
 // levels, frame rate, screen sleep, language and texts), then animates the start-up
 // train's running gear and, four seconds after the train arrives, leaves for the menu.
 
+#include "frontend/Ajustes.h"
 #include "frontend/Idiomas.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"
@@ -49,7 +50,13 @@ void d::onStart() {
 
     espera = true;
 
-    idiomaTipo = chuchu::App::systemLanguage();
+    // A language chosen in the grown-up corner wins over the system's.
+    cargaIdioma(ajustes::nombreIdioma());
+    ajustes::aplicaSonidoYPantalla();
+}
+
+void d::cargaIdioma(const std::string& nombreSistema) {
+    idiomaTipo = nombreSistema;
     // English first: the base every other language overwrites, and the fallback.
     leeDatosEnglish();
     const Idioma idioma = idiomaDeTextos(idiomaTipo);

@@ -35,9 +35,8 @@ void menu::onStart() {
     find("mensajeCarga").component<chuchu::UiText>().setText("");
     find("mensajeFinal").component<chuchu::UiText>().setText("");
 
-    // Level 1 is always open and keeps its picture; a locked button keeps the scene's.
-    for (int k = 2; k <= 8 && d::nivelMax >= k; ++k)
-        find(kBotones[k - 1]).component<chuchu::UiImage>().setPicture(k <= 5 ? candado1 : candado2);
+    for (int k = 2; k <= 8; ++k) bloqueados_[k - 2] = find(kBotones[k - 1]).component<chuchu::UiImage>().picture;
+    muestraNiveles();
 
     // The start-up reads the unlocked count as 1 to 8; a menu opened before it ran
     // (a developer starting here) still lands on a page.
@@ -45,4 +44,11 @@ void menu::onStart() {
     chuchu::Vec3 p = tira.position();
     p.x = posicionPagina(std::clamp(d::nivelMax, 1, 8));
     tira.setPosition(p);
+}
+
+void menu::muestraNiveles() {
+    // Level 1 is always open and keeps its picture; a locked button keeps the scene's.
+    for (int k = 2; k <= 8; ++k)
+        find(kBotones[k - 1]).component<chuchu::UiImage>().setPicture(d::nivelMax >= k ? (k <= 5 ? candado1 : candado2)
+                                                                                     : bloqueados_[k - 2]);
 }

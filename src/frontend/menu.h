@@ -16,7 +16,14 @@ public:
     void onStart() override;
     std::vector<std::string> requiredNames() const override;
     std::vector<chuchu::RequiredComponent> requiredComponents() const override;
+    // Every level button's picture for the unlocked count as it is now (the grown-up
+    // corner opens or locks levels while the menu is shown).
+    void muestraNiveles();
 
     // The strip's x that shows the page of level k (page 1 at 0, 270 further left each).
     static float posicionPagina(int nivel) { return static_cast<float>(270 - 270 * nivel); }
+
+private:
+    // The scene's pictures of the locked buttons 2 to 8.
+    std::string bloqueados_[7];
 };

@@ -59,9 +59,7 @@ void rateit::aceptaValorar() {
     d::rateit = 1;
     chuchu::Preferences::setInt("rateit", d::rateit);
     chuchu::Preferences::save();
-    const std::string link = enlaceTienda();
-    if (enlaceAceptable(link)) chuchu::App::openUrl(link);
-    else chuchu::Log::dev("rating link \"" + link + "\" refused: only market: and https: links are opened");
+    abreEnlace(enlaceTienda());
     chuchu::Engine::current().requestScene("menu");
 }
 
@@ -71,8 +69,13 @@ void rateit::declina() {
     chuchu::Engine::current().requestScene("menu");
 }
 
-std::string rateit::enlaceTienda() const {
-    return enlace.empty() ? std::string("market://details?id=") + CHUCHU_PACKAGE_ID : enlace;
+std::string rateit::enlaceTienda() const { return enlace.empty() ? enlacePropio() : enlace; }
+
+std::string rateit::enlacePropio() { return std::string("market://details?id=") + CHUCHU_PACKAGE_ID; }
+
+void rateit::abreEnlace(const std::string& link) {
+    if (enlaceAceptable(link)) chuchu::App::openUrl(link);
+    else chuchu::Log::dev("rating link \"" + link + "\" refused: only market: and https: links are opened");
 }
 
 bool rateit::enlaceAceptable(const std::string& link) {

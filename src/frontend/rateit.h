@@ -29,6 +29,10 @@ public:
 
     // The link the rate button opens.
     std::string enlaceTienda() const;
+    // The game's own store page.
+    static std::string enlacePropio();
+    // Opens the link when it is acceptable; only a grown-up who passed the check gets here.
+    static void abreEnlace(const std::string& link);
     // True for a market: or https: link with no spaces or control characters.
     static bool enlaceAceptable(const std::string& link);
 

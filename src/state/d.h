@@ -56,6 +56,10 @@ public:
     virtual void leeDatosJapones();
     virtual void leeDatosIndonesio();
 
+    // idiomaTipo <- the name, then the catalogue filled as start-up fills it: English
+    // first, then the language the name selects (the grown-up corner calls it again).
+    void cargaIdioma(const std::string& nombreSistema);
+
     // Every shared field back to the value a fresh run starts with (tests, tools).
     static void resetToProgramStart();
     // Slot n (1 to 25) by number, for tests and tools; null outside 1 to 25.

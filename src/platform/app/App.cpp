@@ -16,6 +16,7 @@ struct AppState {
     std::optional<std::string> languageOverride;
     int targetFrameRate = 30;
     bool screenSleepAllowed = true;
+    bool fullscreen = false;
     bool recordUrls = false;
     std::vector<std::string> openedUrls;
 };
@@ -171,6 +172,9 @@ void App::applyScreenSleep() {
     if (state().screenSleepAllowed) SDL_EnableScreenSaver();
     else SDL_DisableScreenSaver();
 }
+
+void App::setFullscreen(bool on) { state().fullscreen = on; }
+bool App::fullscreen() { return state().fullscreen; }
 
 bool App::openUrl(const std::string& url) {
     AppState& s = state();

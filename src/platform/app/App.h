@@ -40,6 +40,11 @@ public:
     // For the window module: applies the screen-sleep choice to the video system.
     static void applyScreenSleep();
 
+    // Full screen or a window. Taken by the window at its next frame (and when one is
+    // made); F11 toggles it too. Headless runs keep the choice and show nothing.
+    static void setFullscreen(bool on);
+    static bool fullscreen();
+
     // Opens a link in the platform (browser, app store). Returns false, with a log
     // line, for a text that is not a link (no scheme, spaces or control characters).
     // While recording (tests, headless runs), links are kept in openedUrls() instead.

@@ -117,6 +117,12 @@ const bool heardHook = ScriptHooks::addFunction(
         return ScriptValue::number(world ? world->heard(clip) : 0);
     });
 
+// The gain of a mixer group, as the next frame gives it to every source of the group.
+const bool gainHook = ScriptHooks::addFunction(
+    "gain", [](Scene&, const std::string& group, std::string&) -> std::optional<ScriptValue> {
+        return ScriptValue::number(AudioWorld::groupGain(group));
+    });
+
 }  // namespace
 
 }  // namespace chuchu

@@ -15,6 +15,7 @@ const bool registered = registerComponent<AudioSource>("AudioSource", [](FieldTa
     f.add("pitch", &AudioSource::pitch);
     f.add("loop", &AudioSource::loop);
     f.add("playOnStart", &AudioSource::playOnStart);
+    f.add("group", &AudioSource::group);
 });
 }  // namespace
 

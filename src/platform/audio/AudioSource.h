@@ -23,6 +23,9 @@ public:
     float pitch = 1.0f;
     bool loop = false;
     bool playOnStart = false;
+    // Data field "group": the mixer group whose gain scales this source, "effects"
+    // (every sound of the game unless it says otherwise) or "music".
+    std::string group = "effects";
 
     void setVolume(float v) { volume = v; }
     void setPitch(float p) { pitch = p; }

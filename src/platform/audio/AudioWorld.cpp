@@ -113,12 +113,28 @@ int AudioWorld::heard(const std::string& clip) const {
     return it == heard_.end() ? 0 : it->second;
 }
 
+namespace {
+std::map<std::string, float>& groupGains() {
+    static std::map<std::string, float> gains;
+    return gains;
+}
+}  // namespace
+
+void AudioWorld::setGroupGain(const std::string& group, float gain) {
+    groupGains()[group] = std::isfinite(gain) ? clamp01(gain) : 1.0f;
+}
+
+float AudioWorld::groupGain(const std::string& group) {
+    const auto it = groupGains().find(group);
+    return it == groupGains().end() ? 1.0f : it->second;
+}
+
 float AudioWorld::gainOf(const Voice& v) {
     if (v.speech) return v.done ? 0.0f : 1.0f;
     if (!v.owner || v.done) return 0;
     if (!v.owner->object().activeInHierarchy()) return 0;
     const float volume = clamp01(v.owner->volume);
-    return clamp01(v.oneShot ? volume * v.scale : volume);
+    return clamp01(v.oneShot ? volume * v.scale : volume) * groupGain(v.owner->group);
 }
 
 float AudioWorld::pitchOf(const Voice& v) {

@@ -58,8 +58,13 @@ public:
 
     int heard(const std::string& clip) const;
 
-    // What the module gives OpenAL for a voice: volume within 0..1 (muted while the
-    // object is inactive), pitch kept positive and finite.
+    // Gain of a mixer group ("music", "effects"), 0..1, applied over every source of
+    // that group from the next frame on; it outlives scenes. An unset group is 1.
+    static void setGroupGain(const std::string& group, float gain);
+    static float groupGain(const std::string& group);
+
+    // What the module gives OpenAL for a voice: volume within 0..1 times its source's
+    // group gain (muted while the object is inactive), pitch kept positive and finite.
     static float gainOf(const Voice& v);
     static float pitchOf(const Voice& v);
     static bool loops(const Voice& v);

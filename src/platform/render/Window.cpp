@@ -100,8 +100,17 @@ void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 void Window::pumpEvents(Engine& engine, Scene& scene) {
+    // The game may have changed the choice since the last frame (the grown-up corner).
+    applyFullscreen();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, engine, scene);
+}
+
+void Window::applyFullscreen() {
+    if (headless_ || fullscreen_ == App::fullscreen()) return;
+    fullscreen_ = App::fullscreen();
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateScreen();
 }
 
 void Window::handle(const SDL_Event& e, Engine& engine, Scene& scene) {
@@ -172,9 +181,8 @@ void Window::handle(const SDL_Event& e, Engine& engine, Scene& scene) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            updateScreen();
+            App::setFullscreen(!App::fullscreen());
+            applyFullscreen();
             break;
         }
         input.keyDown(scene, SDL_GetKeyName(e.key.keysym.sym));

@@ -38,6 +38,7 @@ public:
 private:
     void handle(const SDL_Event& e, Engine& engine, Scene& scene);
     void updateScreen();
+    void applyFullscreen();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool headless_ = false;

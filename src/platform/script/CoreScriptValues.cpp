@@ -1,6 +1,9 @@
 // The values of play scripts that the engine core can read itself: the scene time,
-// the frame count, whether an object is active and where it is.
+// the frame count, whether an object is active and where it is, the preferences and
+// the full-screen choice.
+#include "platform/app/App.h"
 #include "platform/app/Engine.h"
+#include "platform/app/Preferences.h"
 #include "platform/script/ScriptHooks.h"
 
 namespace chuchu {
@@ -40,6 +43,16 @@ const bool registered = [] {
     ScriptHooks::addFunction("pos.x", positionAxis(0));
     ScriptHooks::addFunction("pos.y", positionAxis(1));
     ScriptHooks::addFunction("pos.z", positionAxis(2));
+    // What the preferences store holds in memory, -1 when the key is absent.
+    ScriptHooks::addFunction("pref", [](Scene&, const std::string& key, std::string& why)
+                                         -> std::optional<ScriptValue> {
+        if (!Preferences::isValidKey(key)) {
+            why = "\"" + key + "\" is not a preferences key";
+            return std::nullopt;
+        }
+        return ScriptValue::number(Preferences::hasKey(key) ? Preferences::getInt(key) : -1);
+    });
+    ScriptHooks::addField("fullscreen", [] { return ScriptValue::number(App::fullscreen() ? 1 : 0); });
     return true;
 }();
 

@@ -140,6 +140,33 @@ TEST(AudioBookkeeping, VolumeAndPitchAreKeptInRange) {
     EXPECT_FLOAT_EQ(AudioWorld::gainOf(*voice), 0);  // muted while hidden
 }
 
+// The grown-up corner's volumes: a group's gain scales every source of that group at
+// once, loops and one-shots alike, and leaves the other group alone.
+TEST(AudioBookkeeping, GroupGainsScaleTheirOwnSourcesOnly) {
+    SilentRun run(R"({"name": "menu", "components": [{"type": "AudioSource", "clip": "musica", "loop": true,
+                      "playOnStart": true, "volume": 0.6, "group": "music"}]},
+                     {"name": "w00", "components": [{"type": "AudioSource", "volume": 0.5}]})");
+    run.source("w00").playOneShot("silbato", 0.8f);
+    const auto& voices = run.engine.scene().service<AudioWorld>().voices();
+    ASSERT_EQ(voices.size(), 2u);
+    const Voice& musica = voices[0].owner->group == "music" ? voices[0] : voices[1];
+    const Voice& silbato = &musica == &voices[0] ? voices[1] : voices[0];
+    struct Case {
+        float music, effects, gainMusica, gainSilbato;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{1, 1, 0.6f, 0.4f}, {0.5f, 1, 0.3f, 0.4f}, {0, 0.25f, 0, 0.1f},
+                          {2, -1, 0.6f, 0}, {nan, 1, 0.6f, 0.4f}};
+    for (const Case& c : cases) {
+        AudioWorld::setGroupGain("music", c.music);
+        AudioWorld::setGroupGain("effects", c.effects);
+        EXPECT_FLOAT_EQ(AudioWorld::gainOf(musica), c.gainMusica) << c.music;
+        EXPECT_FLOAT_EQ(AudioWorld::gainOf(silbato), c.gainSilbato) << c.effects;
+    }
+    AudioWorld::setGroupGain("music", 1);
+    AudioWorld::setGroupGain("effects", 1);
+}
+
 TEST(AudioBookkeeping, DestroyedSourcesAndUnknownClips) {
     SilentRun run(kLoco);
     auto& loco = run.source("w00");

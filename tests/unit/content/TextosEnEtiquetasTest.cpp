@@ -1,8 +1,12 @@
-// Every catalogue text of every language, laid out in the label of the shipped
-// scene that shows it, the way the renderer draws it on a 1280 x 720 screen: no
+// Every catalogue text of every language (and every text of the grown-up corner),
+// laid out in the label of the shipped scene that shows it, the way the renderer draws it on a 1280 x 720 screen: no
 // missing character, no letter outside the label, not shrunk to a fraction of its
 // size, the label inside its panel, and Japanese lines broken where kinsoku allows.
 
+#include "frontend/Ajustes.h"
+#include "frontend/RinconAdultos.h"
+#include "frontend/menu.h"
+#include "platform/app/Preferences.h"
 #include "platform/render/FontChain.h"
 #include "platform/render/Image.h"
 #include "platform/render/TextLabel.h"
@@ -24,12 +28,12 @@ using namespace chuchu;
 
 namespace {
 
-struct Idioma {
+struct IdiomaCatalogo {
     const char* nombre;  // the system language that selects it
     void (d::*carga)();
 };
 
-const std::vector<Idioma> kIdiomas = {
+const std::vector<IdiomaCatalogo> kIdiomas = {
     {"English", &d::leeDatosEnglish},        {"Spanish", &d::leeDatosSpanish},
     {"Russian", &d::leeDatosRuso},           {"French", &d::leeDatosFrances},
     {"Portuguese", &d::leeDatosPortugues},   {"German", &d::leeDatosAleman},
@@ -118,61 +122,120 @@ bool dentroDe(const PixelRect& a, const PixelRect& b) {
     return a.x0 >= b.x0 - 0.5f && a.y0 >= b.y0 - 0.5f && a.x1 <= b.x1 + 0.5f && a.y1 <= b.y1 + 0.5f;
 }
 
+// Lays out each text in the label `o` of `escena` as the renderer would and checks
+// that it fits; in the first language also that the label stays inside its panel
+// and clear of the pictures beside it.
+void revisaEtiqueta(Scene& escena, GameObject& o, const std::vector<std::string>& textos, HanStyle han,
+                    bool primera, const std::string& idioma) {
+    // Labels the game shows later (the help bubble) are laid out as if shown.
+    for (GameObject* p = &o; p; p = p->parent()) p->setActive(true);
+    const std::vector<UiNode> nodos = UiLayout::build(escena);
+    const UiNode* nodo = UiLayout::findOrNull(nodos, &o);
+    ASSERT_TRUE(nodo) << escena.name() << "/" << o.name();
+    const UiNode* panel = UiLayout::findOrNull(nodos, o.parent());
+    const UiText& ui = o.component<UiText>();
+    TextLabel label = TextLabel::of(ui, *nodo, han);
+    // The letters alone: whatever of them falls outside the box is an overflow.
+    label.style.outline.a = 0;
+    if (primera && panel && o.parent()->componentOrNull<UiImage>()) {
+        EXPECT_TRUE(dentroDe(nodo->screenBounds(), panel->screenBounds()))
+            << escena.name() << "/" << o.name() << " reaches out of its panel";
+    }
+    // Nor may it run into a picture beside it, unless that picture lies wholly behind it.
+    for (const UiNode& otro : nodos) {
+        const auto* imagen = otro.object->componentOrNull<UiImage>();
+        if (!primera || otro.object == &o || otro.object->parent() != o.parent() || !otro.drawn || !imagen ||
+            imagen->color.a <= 0 || dentroDe(nodo->screenBounds(), otro.screenBounds()))
+            continue;
+        EXPECT_TRUE(otro.screenBounds().intersect(nodo->screenBounds()).empty())
+            << escena.name() << "/" << o.name() << " runs into " << otro.object->name();
+    }
+    for (const std::string& texto : textos) {
+        const std::string donde = idioma + " " + escena.name() + "/" + o.name() + ": \"" + texto + "\"";
+        const TextLayout layout = label.layout(texto);
+        EXPECT_EQ(layout.missingGlyphs, 0) << donde;
+        EXPECT_LE(layout.width(), float(label.width) + 0.5f) << donde;
+        EXPECT_LE(layout.height(), float(label.height) + 0.5f) << donde;
+        EXPECT_GE(layout.pixelSize, label.style.pixelSize * 0.5f) << donde << " shrunk too far";
+        const Image img = TextLayouter::draw(layout, label.style, label.width, label.height, label.pad);
+        EXPECT_EQ(tintaFuera(img, label.pad), 0) << donde << " draws outside its label";
+        if (layout.lines.size() < 2) continue;
+        for (const TextLine& l : layout.lines) {
+            const std::u32string s = u32(l.text);
+            EXPECT_FALSE(empiezaMal(s)) << donde << " line \"" << l.text << "\"";
+            EXPECT_FALSE(terminaMal(s)) << donde << " line \"" << l.text << "\"";
+            EXPECT_FALSE(s.size() == 1 && esCjk(s[0])) << donde << " leaves \"" << l.text << "\" alone";
+        }
+    }
+}
+
 }  // namespace
 
 TEST(TextosEnEtiquetas, EveryCatalogueTextFitsItsLabelInEveryLanguage) {
     UiScreen::setSize(Vec2(1280, 720));
     std::map<std::string, std::unique_ptr<Scene>> escenas;
     d catalogo;
-    for (const Idioma& idioma : kIdiomas) {
+    for (const IdiomaCatalogo& idioma : kIdiomas) {
         (catalogo.*idioma.carga)();
         const HanStyle han = FontChain::hanStyleForLanguage(idioma.nombre);
         for (const Etiqueta& e : etiquetas()) {
             std::unique_ptr<Scene>& escena = escenas[e.escena];
             if (!escena) escena = SceneLoader::load(e.escena);
-            GameObject& o = escena->find(e.nombre);
-            // Labels the game shows later (the help bubble) are laid out as if shown.
-            for (GameObject* p = &o; p; p = p->parent()) p->setActive(true);
-            const std::vector<UiNode> nodos = UiLayout::build(*escena);
-            const UiNode* nodo = UiLayout::findOrNull(nodos, &o);
-            ASSERT_TRUE(nodo) << e.escena << "/" << e.nombre;
-            const UiNode* panel = UiLayout::findOrNull(nodos, o.parent());
-            const UiText& ui = o.component<UiText>();
-            TextLabel label = TextLabel::of(ui, *nodo, han);
-            // The letters alone: whatever of them falls outside the box is an overflow.
-            label.style.outline.a = 0;
-            const bool primera = &idioma == &kIdiomas.front();
-            if (primera && panel && o.parent()->componentOrNull<UiImage>()) {
-                EXPECT_TRUE(dentroDe(nodo->screenBounds(), panel->screenBounds()))
-                    << e.escena << "/" << e.nombre << " reaches out of its panel";
-            }
-            // Nor may it run into a picture beside it, unless that picture lies wholly behind it.
-            for (const UiNode& otro : nodos) {
-                const auto* imagen = otro.object->componentOrNull<UiImage>();
-                if (!primera || otro.object == &o || otro.object->parent() != o.parent() || !otro.drawn || !imagen ||
-                    imagen->color.a <= 0 || dentroDe(nodo->screenBounds(), otro.screenBounds()))
-                    continue;
-                EXPECT_TRUE(otro.screenBounds().intersect(nodo->screenBounds()).empty())
-                    << e.escena << "/" << e.nombre << " runs into " << otro.object->name();
-            }
-            for (const Texto& t : e.textos) {
-                const std::string texto = t.valor();
-                const std::string donde = std::string(idioma.nombre) + " " + e.escena + "/" + e.nombre + ": \"" + texto + "\"";
-                const TextLayout layout = label.layout(texto);
-                EXPECT_EQ(layout.missingGlyphs, 0) << donde;
-                EXPECT_LE(layout.width(), float(label.width) + 0.5f) << donde;
-                EXPECT_LE(layout.height(), float(label.height) + 0.5f) << donde;
-                EXPECT_GE(layout.pixelSize, label.style.pixelSize * 0.5f) << donde << " shrunk too far";
-                const Image img = TextLayouter::draw(layout, label.style, label.width, label.height, label.pad);
-                EXPECT_EQ(tintaFuera(img, label.pad), 0) << donde << " draws outside its label";
-                if (layout.lines.size() < 2) continue;
-                for (const TextLine& l : layout.lines) {
-                    const std::u32string s = u32(l.text);
-                    EXPECT_FALSE(empiezaMal(s)) << donde << " line \"" << l.text << "\"";
-                    EXPECT_FALSE(terminaMal(s)) << donde << " line \"" << l.text << "\"";
-                    EXPECT_FALSE(s.size() == 1 && esCjk(s[0])) << donde << " leaves \"" << l.text << "\" alone";
-                }
-            }
+            std::vector<std::string> textos;
+            for (const Texto& t : e.textos) textos.push_back(t.valor());
+            revisaEtiqueta(*escena, escena->find(e.nombre), textos, han, &idioma == &kIdiomas.front(), idioma.nombre);
         }
+    }
+}
+
+// The grown-up corner over the menu, in every language and in each of its states:
+// switches on and off, both "start again" questions, both notices, every language's name.
+TEST(TextosEnEtiquetas, EveryGrownUpCornerTextFitsItsLabelInEveryLanguage) {
+    UiScreen::setSize(Vec2(1280, 720));
+    Preferences::openInMemory();
+    d::resetToProgramStart();
+    std::unique_ptr<Scene> escena = SceneLoader::load("menu");
+    escena->find("SCRIPTS").component<menu>().onStart();
+    RinconAdultos& rincon = escena->find("GUIrincon").component<RinconAdultos>();
+    rincon.onStart();
+    GameObject& panel = escena->find("GUIrinconPanel");
+    std::vector<std::string> nombresIdiomas;
+    for (int i = 0; i < ajustes::kNumIdiomas; ++i) nombresIdiomas.push_back(ajustes::idiomasDelJuego()[i].nombrePropio);
+    for (const IdiomaCatalogo& idioma : kIdiomas) {
+        d::idiomaTipo = idioma.nombre;
+        const HanStyle han = FontChain::hanStyleForLanguage(idioma.nombre);
+        const bool primera = &idioma == &kIdiomas.front();
+        // Each label with every text it shows: taken from the card in each state.
+        std::map<GameObject*, std::vector<std::string>> vistos;
+        auto anota = [&] {
+            rincon.muestra();
+            escena->forEachObject([&](GameObject& o) {
+                const auto* t = o.componentOrNull<UiText>();
+                for (GameObject* p = &o; t && p; p = p->parent())
+                    if (p == &panel) {
+                        if (!t->text.empty()) vistos[&o].push_back(t->text);
+                        break;
+                    }
+            });
+        };
+        anota();
+        rincon.cambiaVoz();
+        rincon.cambiaPistas();
+        rincon.cambiaPantalla();
+        rincon.abreNiveles();
+        anota();
+        rincon.empiezaDeNuevo();
+        anota();
+        rincon.confirmaSi();
+        anota();
+        rincon.confirmaSi();
+        anota();
+        rincon.cambiaVoz();
+        rincon.cambiaPistas();
+        rincon.cambiaPantalla();
+        GameObject* idiomaElegido = &escena->find("GUIrinconIdioma");
+        for (const std::string& n : nombresIdiomas) vistos[idiomaElegido].push_back(n);
+        ASSERT_GE(vistos.size(), 20u);
+        for (auto& [o, textos] : vistos) revisaEtiqueta(*escena, *o, textos, han, primera, idioma.nombre);
     }
 }

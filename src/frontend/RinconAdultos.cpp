@@ -1,0 +1,283 @@
+#include "frontend/RinconAdultos.h"
+
+#include "frontend/Ajustes.h"
+#include "frontend/PiezasUi.h"
+#include "frontend/menu.h"
+#include "frontend/rateit.h"
+#include "platform/app/Preferences.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "state/d.h"
+
+using piezas::agrega;
+using piezas::elemento;
+
+namespace {
+
+const bool registered = chuchu::registerComponent<RinconAdultos>("RinconAdultos");
+const bool registeredOps = chuchu::registerOperations<RinconAdultos>("RinconAdultos", {
+    {"aprieta", &RinconAdultos::aprieta}, {"suelta", &RinconAdultos::suelta},
+    {"musicaMenos", &RinconAdultos::musicaMenos}, {"musicaMas", &RinconAdultos::musicaMas},
+    {"efectosMenos", &RinconAdultos::efectosMenos}, {"efectosMas", &RinconAdultos::efectosMas},
+    {"cambiaVoz", &RinconAdultos::cambiaVoz}, {"cambiaPistas", &RinconAdultos::cambiaPistas},
+    {"idiomaAnterior", &RinconAdultos::idiomaAnterior}, {"idiomaSiguiente", &RinconAdultos::idiomaSiguiente},
+    {"cambiaPantalla", &RinconAdultos::cambiaPantalla}, {"abreNiveles", &RinconAdultos::abreNiveles},
+    {"empiezaDeNuevo", &RinconAdultos::empiezaDeNuevo}, {"confirmaSi", &RinconAdultos::confirmaSi},
+    {"confirmaNo", &RinconAdultos::confirmaNo}, {"valora", &RinconAdultos::valora},
+    {"cierra", &RinconAdultos::cierra},
+});
+
+// Calm colours for a grown-up: a dimmed screen, a pale card, quiet blue-grey keys.
+const chuchu::Color kFondo{0.1f, 0.14f, 0.22f, 0.88f};
+const chuchu::Color kTarjeta{0.95f, 0.96f, 0.98f, 1};
+const chuchu::Color kTinta{0.14f, 0.2f, 0.3f, 1};
+const chuchu::Color kTecla{0.8f, 0.87f, 0.95f, 1};
+const chuchu::Color kEncendido{0.63f, 0.84f, 0.66f, 1};
+const chuchu::Color kApagado{0.86f, 0.86f, 0.88f, 1};
+const chuchu::Color kCuidado{0.96f, 0.78f, 0.72f, 1};
+
+constexpr float kLetra = 30;
+constexpr float kFilaAlto = 70;
+// Left column: the settings' names and their controls; right column: the actions.
+constexpr float kNombreX = -415, kNombreAncho = 330;
+constexpr float kControlX = -90;
+constexpr float kAccionX = 345, kAccionAncho = 440;
+constexpr float kFilas[] = {185, 100, 15, -70, -155, -240};
+
+}  // namespace
+
+bool RinconAdultos::abierto() const { return panel_ && panel_->activeSelf(); }
+
+void RinconAdultos::onStart() {
+    construye();
+    // Built after the card, so that the check lies over it.
+    puerta_ = &PuertaPadres::construye(object());
+}
+
+void RinconAdultos::aprieta() {
+    if (abierto() || (puerta_ && puerta_->abierta())) return;
+    sosteniendo_ = true;
+    sostenido_ = 0;
+}
+
+void RinconAdultos::suelta() { sosteniendo_ = false; }
+
+void RinconAdultos::onFrame() {
+    if (!sosteniendo_) return;
+    sostenido_ += chuchu::Time::deltaTime();
+    if (sostenido_ < kSegundosSostenido) return;
+    sosteniendo_ = false;
+    // A wrong answer or the cancel button leave the corner shut.
+    puerta_->abre([this] { abre(); }, [] {});
+}
+
+void RinconAdultos::construye() {
+    chuchu::GameObject* canvas = piezas::canvasDe(object());
+    chuchu::GameObject& panel = canvas->addChild("GUIrinconPanel");
+    panel_ = &panel;
+    agrega<chuchu::UiElement>(panel, "UiElement").setSize({10000, 10000});
+    agrega<chuchu::UiImage>(panel, "UiImage").color = kFondo;
+    chuchu::GameObject& tarjeta = elemento(panel, "GUIrinconTarjeta", {0, 0}, {1220, 680});
+    agrega<chuchu::UiImage>(tarjeta, "UiImage").color = kTarjeta;
+
+    const std::string ruta = object().path() + "/RinconAdultos.";
+    auto rotulo = [&](chuchu::GameObject& padre, const std::string& nombre, chuchu::Vec2 pos, chuchu::Vec2 size,
+                      float letra, TextoAdulto t) -> chuchu::GameObject& {
+        chuchu::GameObject& o = elemento(padre, nombre, pos, size);
+        piezas::texto(o, letra, kTinta);
+        if (t != TextoAdulto::Cuantos) rotulos_.push_back({nombre, t});
+        return o;
+    };
+    auto boton = [&](chuchu::GameObject& padre, const std::string& nombre, chuchu::Vec2 pos, chuchu::Vec2 size,
+                     const char* operacion, chuchu::Color color, TextoAdulto t) -> chuchu::GameObject& {
+        chuchu::GameObject& o = rotulo(padre, nombre, pos, size, kLetra, t);
+        agrega<chuchu::UiImage>(o, "UiImage").color = color;
+        agrega<chuchu::UiButton>(o, "UiButton").onPress = {ruta + operacion};
+        return o;
+    };
+    auto nombre = [&](const std::string& n, float y, TextoAdulto t) {
+        rotulo(tarjeta, n, {kNombreX, y}, {kNombreAncho, kFilaAlto}, kLetra, t).component<chuchu::UiText>().align =
+            "left";
+    };
+
+    rotulo(tarjeta, "GUIrinconTitulo", {-90, 285}, {700, 80}, 44, TextoAdulto::Titulo);
+    boton(tarjeta, "GUIrinconVolver", {455, 285}, {260, 80}, "cierra", kEncendido, TextoAdulto::Volver);
+
+    // Volumes: minus, the percentage, plus.
+    struct Volumen {
+        const char* nombre;
+        const char* menos;
+        const char* mas;
+        TextoAdulto t;
+    };
+    const Volumen volumenes[] = {{"Musica", "musicaMenos", "musicaMas", TextoAdulto::VolumenMusica},
+                                 {"Efectos", "efectosMenos", "efectosMas", TextoAdulto::VolumenEfectos}};
+    for (int i = 0; i < 2; ++i) {
+        const Volumen& v = volumenes[i];
+        const std::string n = std::string("GUIrincon") + v.nombre;
+        nombre(n + "Nombre", kFilas[i], v.t);
+        boton(tarjeta, n + "Menos", {kControlX - 110, kFilas[i]}, {80, kFilaAlto}, v.menos, kTecla, TextoAdulto::Cuantos)
+            .component<chuchu::UiText>()
+            .setText("−");
+        rotulo(tarjeta, n + "Valor", {kControlX, kFilas[i]}, {120, kFilaAlto}, kLetra, TextoAdulto::Cuantos);
+        boton(tarjeta, n + "Mas", {kControlX + 110, kFilas[i]}, {80, kFilaAlto}, v.mas, kTecla, TextoAdulto::Cuantos)
+            .component<chuchu::UiText>()
+            .setText("+");
+    }
+    // Switches: one button that says what is set.
+    nombre("GUIrinconVozNombre", kFilas[2], TextoAdulto::Voz);
+    boton(tarjeta, "GUIrinconVoz", {kControlX, kFilas[2]}, {300, kFilaAlto}, "cambiaVoz", kApagado, TextoAdulto::Cuantos);
+    nombre("GUIrinconPistasNombre", kFilas[3], TextoAdulto::Pistas);
+    boton(tarjeta, "GUIrinconPistas", {kControlX, kFilas[3]}, {300, kFilaAlto}, "cambiaPistas", kApagado,
+          TextoAdulto::Cuantos);
+    nombre("GUIrinconIdiomaNombre", kFilas[4], TextoAdulto::Idioma);
+    boton(tarjeta, "GUIrinconIdiomaAnterior", {kControlX - 120, kFilas[4]}, {60, kFilaAlto}, "idiomaAnterior", kTecla,
+          TextoAdulto::Cuantos)
+        .component<chuchu::UiText>()
+        .setText("<");
+    rotulo(tarjeta, "GUIrinconIdioma", {kControlX, kFilas[4]}, {170, kFilaAlto}, 26, TextoAdulto::Cuantos);
+    boton(tarjeta, "GUIrinconIdiomaSiguiente", {kControlX + 120, kFilas[4]}, {60, kFilaAlto}, "idiomaSiguiente",
+          kTecla, TextoAdulto::Cuantos)
+        .component<chuchu::UiText>()
+        .setText(">");
+    nombre("GUIrinconPantallaNombre", kFilas[5], TextoAdulto::PantallaCompleta);
+    boton(tarjeta, "GUIrinconPantalla", {kControlX, kFilas[5]}, {300, kFilaAlto}, "cambiaPantalla", kApagado,
+          TextoAdulto::Cuantos);
+
+    boton(tarjeta, "GUIrinconAbrirNiveles", {kAccionX, 170}, {kAccionAncho, 90}, "abreNiveles", kTecla,
+          TextoAdulto::AbrirNiveles);
+    boton(tarjeta, "GUIrinconEmpezar", {kAccionX, 55}, {kAccionAncho, 90}, "empiezaDeNuevo", kCuidado,
+          TextoAdulto::EmpezarDeNuevo);
+    boton(tarjeta, "GUIrinconValorar", {kAccionX, -60}, {kAccionAncho, 90}, "valora", kTecla, TextoAdulto::Valorar);
+    rotulo(tarjeta, "GUIrinconAviso", {kAccionX, -190}, {kAccionAncho, 100}, 28, TextoAdulto::Cuantos);
+
+    // "Start again" asks twice, on a card of its own over the settings.
+    chuchu::GameObject& confirma = elemento(tarjeta, "GUIrinconConfirma", {0, 0}, {1220, 680});
+    agrega<chuchu::UiImage>(confirma, "UiImage").color = kTarjeta;
+    rotulo(confirma, "GUIrinconPregunta", {0, 90}, {900, 180}, 38, TextoAdulto::Cuantos);
+    boton(confirma, "GUIrinconSi", {-170, -110}, {280, 100}, "confirmaSi", kCuidado, TextoAdulto::Si);
+    boton(confirma, "GUIrinconNo", {170, -110}, {280, 100}, "confirmaNo", kEncendido, TextoAdulto::No);
+    confirma.setActive(false);
+
+    panel.setActive(false);
+    piezas::enlaza(panel);
+}
+
+chuchu::UiText& RinconAdultos::etiqueta(const std::string& nombre) {
+    return panel_->scene().find(nombre).component<chuchu::UiText>();
+}
+
+void RinconAdultos::abre() {
+    pregunta_ = 0;
+    aviso_ = TextoAdulto::Cuantos;
+    panel_->scene().find("GUIrinconConfirma").setActive(false);
+    muestra();
+    panel_->setActive(true);
+}
+
+void RinconAdultos::cierra() {
+    if (!abierto()) return;
+    panel_->setActive(false);
+}
+
+void RinconAdultos::muestra() {
+    const Idioma idioma = idiomaDeTextos(d::idiomaTipo);
+    for (const Rotulo& r : rotulos_) etiqueta(r.objeto).setText(textoAdulto(r.texto, idioma));
+    for (auto [clave, n] : {std::pair{ajustes::kVolumenMusica, "GUIrinconMusicaValor"},
+                            std::pair{ajustes::kVolumenEfectos, "GUIrinconEfectosValor"}})
+        etiqueta(n).setText(std::to_string(ajustes::lee(clave)) + " %");
+    for (auto [clave, n] : {std::pair{ajustes::kVoz, "GUIrinconVoz"}, std::pair{ajustes::kPistas, "GUIrinconPistas"},
+                            std::pair{ajustes::kPantallaCompleta, "GUIrinconPantalla"}}) {
+        const bool si = ajustes::lee(clave) == 1;
+        etiqueta(n).setText(textoAdulto(si ? TextoAdulto::Encendido : TextoAdulto::Apagado, idioma));
+        panel_->scene().find(n).component<chuchu::UiImage>().color = si ? kEncendido : kApagado;
+    }
+    const int elegido = ajustes::lee(ajustes::kIdioma);
+    etiqueta("GUIrinconIdioma")
+        .setText(elegido == 0 ? textoAdulto(TextoAdulto::ComoSistema, idioma)
+                              : ajustes::idiomasDelJuego()[elegido - 1].nombrePropio);
+    etiqueta("GUIrinconAviso").setText(aviso_ == TextoAdulto::Cuantos ? "" : textoAdulto(aviso_, idioma));
+    if (pregunta_)
+        etiqueta("GUIrinconPregunta")
+            .setText(textoAdulto(pregunta_ == 1 ? TextoAdulto::PreguntaEmpezar : TextoAdulto::PreguntaSeguro, idioma));
+}
+
+void RinconAdultos::cambiaVolumen(const char* clave, int paso) {
+    ajustes::guarda(clave, ajustes::lee(clave) + paso);
+    ajustes::aplicaSonidoYPantalla();
+    muestra();
+}
+
+void RinconAdultos::cambiaInterruptor(const char* clave) {
+    ajustes::guarda(clave, 1 - ajustes::lee(clave));
+    ajustes::aplicaSonidoYPantalla();
+    muestra();
+}
+
+void RinconAdultos::musicaMenos() { cambiaVolumen(ajustes::kVolumenMusica, -ajustes::kPasoVolumen); }
+void RinconAdultos::musicaMas() { cambiaVolumen(ajustes::kVolumenMusica, ajustes::kPasoVolumen); }
+void RinconAdultos::efectosMenos() { cambiaVolumen(ajustes::kVolumenEfectos, -ajustes::kPasoVolumen); }
+void RinconAdultos::efectosMas() { cambiaVolumen(ajustes::kVolumenEfectos, ajustes::kPasoVolumen); }
+void RinconAdultos::cambiaVoz() { cambiaInterruptor(ajustes::kVoz); }
+void RinconAdultos::cambiaPistas() { cambiaInterruptor(ajustes::kPistas); }
+void RinconAdultos::cambiaPantalla() { cambiaInterruptor(ajustes::kPantallaCompleta); }
+void RinconAdultos::idiomaAnterior() { cambiaIdioma(-1); }
+void RinconAdultos::idiomaSiguiente() { cambiaIdioma(1); }
+
+void RinconAdultos::cambiaIdioma(int paso) {
+    // "As the system" and the eleven languages, round and round.
+    constexpr int kOpciones = ajustes::kNumIdiomas + 1;
+    ajustes::guarda(ajustes::kIdioma, (ajustes::lee(ajustes::kIdioma) + paso + kOpciones) % kOpciones);
+    d catalogo;
+    catalogo.cargaIdioma(ajustes::nombreIdioma());
+    muestra();
+}
+
+void RinconAdultos::fijaNivelMax(int nivel) {
+    d::nivelMax = nivel;
+    // An explicit choice: written as it is, lower or higher than what is stored.
+    chuchu::Preferences::setInt("nivelMax", nivel);
+    chuchu::Preferences::save();
+    if (chuchu::GameObject* o = panel_->scene().findOrNull("SCRIPTS"))
+        if (auto* m = o->componentOrNull<menu>()) m->muestraNiveles();
+}
+
+void RinconAdultos::abreNiveles() {
+    fijaNivelMax(8);
+    aviso_ = TextoAdulto::NivelesAbiertos;
+    muestra();
+}
+
+void RinconAdultos::empiezaDeNuevo() {
+    pregunta_ = 1;
+    panel_->scene().find("GUIrinconConfirma").setActive(true);
+    muestra();
+}
+
+void RinconAdultos::confirmaSi() {
+    if (pregunta_ == 1) {
+        pregunta_ = 2;
+        muestra();
+        return;
+    }
+    if (pregunta_ != 2) return;
+    fijaNivelMax(1);
+    aviso_ = TextoAdulto::NivelesDesdeUno;
+    confirmaNo();
+}
+
+void RinconAdultos::confirmaNo() {
+    pregunta_ = 0;
+    panel_->scene().find("GUIrinconConfirma").setActive(false);
+    muestra();
+}
+
+void RinconAdultos::valora() {
+    // The grown-up passed the check to get here: the same answer as the prompt's "rate".
+    d::rateit = 1;
+    chuchu::Preferences::setInt("rateit", d::rateit);
+    chuchu::Preferences::save();
+    rateit::abreEnlace(rateit::enlacePropio());
+}
