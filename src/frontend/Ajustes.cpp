@@ -3,6 +3,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Preferences.h"
 #include "platform/audio/AudioWorld.h"
+#include "platform/audio/Speech.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,7 @@ void aplicaSonidoYPantalla() {
     chuchu::AudioWorld::setGroupGain("music", float(lee(kVolumenMusica)) / 100.0f);
     chuchu::AudioWorld::setGroupGain("effects", float(lee(kVolumenEfectos)) / 100.0f);
     chuchu::App::setFullscreen(lee(kPantallaCompleta) == 1);
+    chuchu::Speech::setEnabled(lee(kVoz) != 0);
 }
 
 }  // namespace ajustes

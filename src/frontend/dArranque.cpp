@@ -63,7 +63,7 @@ void d::cargaIdioma(const std::string& nombreSistema) {
     if (idioma != Idioma::English) leeDatos(*this, idioma);
     // The spoken texts of the same language; grown-ups turn them off with --pref voz=0.
     chuchu::Speech::useLanguage(carpetaDeVoz(idioma));
-    chuchu::Speech::setEnabled(!chuchu::Preferences::hasKey("voz") || chuchu::Preferences::getInt("voz") != 0);
+    chuchu::Speech::setEnabled(ajustes::lee(ajustes::kVoz) != 0);
 }
 
 void d::onFrame() {

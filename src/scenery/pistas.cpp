@@ -1,5 +1,7 @@
 #include "scenery/pistas.h"
 
+#include "frontend/Ajustes.h"
+
 #include "platform/app/App.h"
 #include "platform/app/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -52,7 +54,7 @@ std::vector<std::vector<std::string>> pistas::controlesPara(const Situacion& s) 
 }
 
 bool pistas::activas() {
-    if (chuchu::Preferences::hasKey("pistas")) return chuchu::Preferences::getInt("pistas") != 0;
+    if (chuchu::Preferences::hasKey(ajustes::kPistas)) return ajustes::lee(ajustes::kPistas) != 0;
     return !chuchu::App::scriptedRun();
 }
 
