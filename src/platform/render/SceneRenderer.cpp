@@ -75,8 +75,9 @@ float sunlight(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
-    // Four hardware-compared taps, each a bilinear 2 x 2 filter: a 4 x 4 texel soft edge.
-    vec2 o = vec2(uShadowTexel);
+    // Four hardware-compared taps, each a bilinear 2 x 2 filter, half a texel apart so that
+    // their ramps overlap: a smooth 3 x 3 texel soft edge.
+    vec2 o = vec2(0.5 * uShadowTexel);
     float z = p.z - bias;
     float s = texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), z)) +
               texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadow, vec3(p.xy + o, z));
@@ -117,32 +118,33 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far point of each corner; divided per pixel, it stays exact across the screen.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
 precision highp float;
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
-in vec2 vNdc;
+in vec4 vFar;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     vec3 color;
     if (dir.y >= 0.0) color = mix(uHorizon, uZenith, pow(dir.y, 0.55));
     else color = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
-    float sun = max(dot(dir, uToSun), 0.0);
-    color += vec3(1.0, 0.95, 0.8) * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12) * step(0.0, dir.y);
+    // The sun's disc and glow from one logarithm.
+    float l = log2(max(dot(dir, uToSun), 1e-6));
+    color += vec3(1.0, 0.95, 0.8) * (exp2(400.0 * l) * 0.8 + exp2(12.0 * l) * 0.12) * step(0.0, dir.y);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -444,11 +446,13 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
     release([](const GpuMesh& g) { return g.source.expired(); });
 }
 
-void SceneRenderer::prepare(const Mat4& viewProj, bool withStatic) {
+void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
     const Frustum frustum(viewProj);
     for (const Item& item : items_) {
         auto add = [&](Batches& to) {
             Batch& b = to[item.key];
+            const float order = glm::length(item.centre - camPos) + glm::length(item.extent);
+            b.drawOrder = b.instances.empty() ? order : std::min(b.drawOrder, order);
             b.mesh = item.mesh;
             b.instances.push_back(item.instance);
         };
@@ -474,7 +478,14 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     const GLint twoLoc = pass == Pass::Shadow ? -1 : glGetUniformLocation(prog, "uTwoSided");
     std::optional<Frustum> frustum;
     if (viewProj) frustum.emplace(*viewProj);
-    for (auto& [key, b] : batches) {
+    std::vector<std::pair<const BatchKey*, Batch*>> order;
+    order.reserve(batches.size());
+    for (auto& [key, b] : batches) order.push_back({&key, &b});
+    if (pass == Pass::Opaque)
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder < b.second->drawOrder; });
+    for (auto [keyPtr, batchPtr] : order) {
+        const BatchKey& key = *keyPtr;
+        Batch& b = *batchPtr;
         if (pass == Pass::Opaque && key.transparent) continue;
         if (pass == Pass::Transparent && !key.transparent) continue;
         // Every mesh drawn was uploaded when the frame's objects were collected.
@@ -673,7 +684,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
         staticSignature_ = signature;
         staticValid_ = true;
     }
-    prepare(f.viewProj, rebuild);
+    prepare(f.viewProj, f.camPos, rebuild);
     if (shadows) {
         shadowPass(f.lightViewProj, rebuild);
         glViewport(0, 0, width, height);

@@ -90,6 +90,8 @@ private:
         std::shared_ptr<const MeshData> mesh;
         std::vector<Instance> instances;
         std::size_t firstInstance = 0;
+        // Small and near first: what stands in front hides the rest before it is shaded.
+        float drawOrder = 0;
     };
     using Batches = std::map<BatchKey, Batch>;
     // One mesh renderer this frame.
@@ -110,7 +112,7 @@ private:
     GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
-    void prepare(const Mat4& viewProj, bool withStatic);
+    void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
 
