@@ -31,17 +31,31 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
+uniform vec3 uToSun;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform int uTwoSided;
 out vec4 vColor;
 out vec3 vWorld;
 out vec4 vShadow;
+// Light from the sky and ground, the sun's share and the shadow bias: smooth over a
+// face, so worked out at its corners, not at every pixel.
+out vec3 vSky;
+out float vDirect;
+out float vBias;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
     mat3 m = mat3(M);
     // Inverse transpose of rotation * scale, without shear: divide by the squared scales.
     vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-    vNormal = m * (aNormal * inv);
+    vec3 n = normalize(m * (aNormal * inv));
+    if (uTwoSided == 1 && dot(n, uCamPos - w.xyz) < 0.0) n = -n;
+    float toSun = dot(n, uToSun);
+    vDirect = max(toSun, 0.0);
+    vBias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
+    vSky = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
     vColor = aColor * iColor;
     vWorld = w.xyz;
     vShadow = uLightViewProj * w;
@@ -53,32 +67,29 @@ const char* kLitFs = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
-uniform vec3 uToSun;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uGround;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
 uniform int uMode;
-uniform int uTwoSided;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 in vec4 vShadow;
+in vec3 vSky;
+in float vDirect;
+in float vBias;
 out vec4 fragColor;
-float sunlight(vec3 n) {
+float sunlight() {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
     // Four hardware-compared taps, each a bilinear 2 x 2 filter, half a texel apart so that
     // their ramps overlap: a smooth 3 x 3 texel soft edge.
     vec2 o = vec2(0.5 * uShadowTexel);
-    float z = p.z - bias;
+    float z = p.z - vBias;
     float s = texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), z)) +
               texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadow, vec3(p.xy + o, z));
     return s * 0.25;
@@ -86,12 +97,8 @@ float sunlight(vec3 n) {
 void main() {
     vec3 color = vColor.rgb;
     if (uMode == 0) {
-        vec3 n = normalize(vNormal);
-        if (uTwoSided == 1 && dot(n, uCamPos - vWorld) < 0.0) n = -n;
-        float direct = max(dot(n, uToSun), 0.0);
-        float lit = mix(1.0 - uShadowStrength, 1.0, sunlight(n));
-        vec3 sky = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
-        color = vColor.rgb * (sky + uSunColor * direct * lit);
+        float lit = mix(1.0 - uShadowStrength, 1.0, sunlight());
+        color = vColor.rgb * (vSky + uSunColor * vDirect * lit);
     } else if (uMode == 2) {
         color = vColor.rgb * 1.35 + vec3(0.08);
     }
