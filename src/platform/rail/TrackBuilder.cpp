@@ -63,7 +63,10 @@ void buildTrackObjects(GameObject& holder, const TrackPlan& plan) {
     addMeshCollider(bed, meshName(plan, "plain"), "markers");
 
     GameObject& look = child(holder, "trazado", Vec3(0), none);
-    MeshLibrary::add(meshName(plan, "visual"), TrackMeshes::visual(plan));
+    // Rails, sleepers and ballast are closed blocks: their back faces are never seen.
+    auto visual = TrackMeshes::visual(plan);
+    visual->closed = true;
+    MeshLibrary::add(meshName(plan, "visual"), visual);
     MeshLibrary::add(meshName(plan, "ballast"), TrackMeshes::ballast(plan));
     addRenderer(look, meshName(plan, "visual"));
     addMeshCollider(look, meshName(plan, "ballast"), "ground");
@@ -100,6 +103,7 @@ void buildTrackObjects(GameObject& holder, const TrackPlan& plan) {
             TrackMeshes::addBand(*strip, plan, e.segment, s0, s1, plan.markerWidth * 0.9f, kBladeBottom, kBladeTop,
                                  Color{}, local);
             auto blades = std::make_shared<MeshData>();
+            blades->closed = true;
             TrackMeshes::addRails(*blades, plan, e.segment, s0, s1, kRailTop - 0.02f, kRailTop + 0.03f, kBladeColor,
                                   local);
             const std::string id = std::to_string(k) + "_" + std::to_string(b);

@@ -20,6 +20,9 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangles
     // Bumped on every change so that a renderer re-uploads it.
     std::uint64_t version = 1;
+    // Every triangle faces out of a closed solid, counter-clockwise seen from outside:
+    // back faces can never be seen and are not drawn. Otherwise both sides are drawn.
+    bool closed = false;
 };
 
 class MeshLibrary {

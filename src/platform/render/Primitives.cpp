@@ -59,9 +59,8 @@ MeshData plane() {
 
 // Sphere and capsule: rings of latitude; the capsule repeats its equator ring,
 // one copy raised and one lowered, and the band between them is its straight part.
-MeshData roundBody(float halfCylinder, float radius) {
+MeshData roundBody(float halfCylinder, float radius, int seg = 24, int rings = 16) {
     Builder b;
-    const int seg = 24, rings = 16;
     std::vector<std::pair<float, float>> rows;  // latitude, height offset
     for (int r = 0; r <= rings; ++r) {
         const float phi = kPi * float(r) / float(rings);  // 0 top .. pi bottom
@@ -131,6 +130,14 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
     auto shared = std::make_shared<const MeshData>(std::move(m));
     cache[name] = shared;
     return shared;
+}
+
+std::shared_ptr<const MeshData> Primitives::coarseOrNull(const std::string& name) {
+    static const std::shared_ptr<const MeshData> sphere = std::make_shared<const MeshData>(roundBody(0, 0.5f, 12, 8));
+    static const std::shared_ptr<const MeshData> capsule = std::make_shared<const MeshData>(roundBody(0.25f, 0.25f, 12, 8));
+    if (name == "sphere") return sphere;
+    if (name == "capsule") return capsule;
+    return nullptr;
 }
 
 }  // namespace chuchu

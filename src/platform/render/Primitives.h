@@ -16,6 +16,9 @@ class Primitives {
 public:
     // Shared, built on first use; null for a name that is not a primitive.
     static std::shared_ptr<const MeshData> meshOrNull(const std::string& name);
+    // A coarser copy of a round primitive ("sphere", "capsule") for when it is small on
+    // screen; null for the others.
+    static std::shared_ptr<const MeshData> coarseOrNull(const std::string& name);
 };
 
 }  // namespace chuchu

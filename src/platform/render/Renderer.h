@@ -35,6 +35,8 @@ public:
 
     Window& window() { return *window_; }
     int lastDrawCalls() const;
+    // The 3D view's figures of the last frame (benchmarks, tests).
+    const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
     std::unique_ptr<Window> window_;

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace chuchu {
 
@@ -29,17 +31,31 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vNormal;
+uniform vec3 uToSun;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform int uTwoSided;
 out vec4 vColor;
 out vec3 vWorld;
 out vec4 vShadow;
+// Light from the sky and ground, the sun's share and the shadow bias: smooth over a
+// face, so worked out at its corners, not at every pixel.
+out vec3 vSky;
+out float vDirect;
+out float vBias;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
     mat3 m = mat3(M);
     // Inverse transpose of rotation * scale, without shear: divide by the squared scales.
     vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-    vNormal = m * (aNormal * inv);
+    vec3 n = normalize(m * (aNormal * inv));
+    if (uTwoSided == 1 && dot(n, uCamPos - w.xyz) < 0.0) n = -n;
+    float toSun = dot(n, uToSun);
+    vDirect = max(toSun, 0.0);
+    vBias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
+    vSky = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
     vColor = aColor * iColor;
     vWorld = w.xyz;
     vShadow = uLightViewProj * w;
@@ -51,44 +67,38 @@ const char* kLitFs = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
-uniform vec3 uToSun;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uGround;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
 uniform int uMode;
-uniform int uTwoSided;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 in vec4 vShadow;
+in vec3 vSky;
+in float vDirect;
+in float vBias;
 out vec4 fragColor;
-float sunlight(vec3 n) {
+float sunlight() {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
-    float s = 0.0;
-    // 4 x 4 percentage-closer filter over hardware-filtered taps: soft toy shadows.
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            s += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, p.z - bias));
-    return s / 16.0;
+    // Four hardware-compared taps, each a bilinear 2 x 2 filter, half a texel apart so that
+    // their ramps overlap: a smooth 3 x 3 texel soft edge.
+    vec2 o = vec2(0.5 * uShadowTexel);
+    float z = p.z - vBias;
+    float s = texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), z)) +
+              texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadow, vec3(p.xy + o, z));
+    return s * 0.25;
 }
 void main() {
     vec3 color = vColor.rgb;
     if (uMode == 0) {
-        vec3 n = normalize(vNormal);
-        if (uTwoSided == 1 && dot(n, uCamPos - vWorld) < 0.0) n = -n;
-        float direct = max(dot(n, uToSun), 0.0);
-        float lit = mix(1.0 - uShadowStrength, 1.0, sunlight(n));
-        vec3 sky = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
-        color = vColor.rgb * (sky + uSunColor * direct * lit);
+        float lit = mix(1.0 - uShadowStrength, 1.0, sunlight());
+        color = vColor.rgb * (vSky + uSunColor * vDirect * lit);
     } else if (uMode == 2) {
         color = vColor.rgb * 1.35 + vec3(0.08);
     }
@@ -115,32 +125,33 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far point of each corner; divided per pixel, it stays exact across the screen.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
 precision highp float;
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
-in vec2 vNdc;
+in vec4 vFar;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     vec3 color;
     if (dir.y >= 0.0) color = mix(uHorizon, uZenith, pow(dir.y, 0.55));
     else color = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
-    float sun = max(dot(dir, uToSun), 0.0);
-    color += vec3(1.0, 0.95, 0.8) * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12) * step(0.0, dir.y);
+    // The sun's disc and glow from one logarithm.
+    float l = log2(max(dot(dir, uToSun), 1e-6));
+    color += vec3(1.0, 0.95, 0.8) * (exp2(400.0 * l) * 0.8 + exp2(12.0 * l) * 0.12) * step(0.0, dir.y);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -148,6 +159,44 @@ void main() {
 void toFloats(const Mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), sizeof(float) * 16); }
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+// A big mesh is cut into chunks of about this many metres across, when it has more triangles than this.
+constexpr float kChunkMetres = 16.0f;
+constexpr std::size_t kChunkTriangles = 4096;
+// Round primitives smaller on screen than this radius in pixels are drawn coarser.
+constexpr float kCoarsePixels = 48.0f;
+
+// Frustum planes (ax + by + cz + d >= 0 inside) of a view-projection matrix.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool overlaps(const Vec3& centre, const Vec3& extent) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -glm::dot(glm::abs(Vec3(p)), extent)) return false;
+        return true;
+    }
+};
+
+// The world box of a local box under a matrix: centre and half extents.
+void worldBox(const Mat4& m, const Vec3& min, const Vec3& max, Vec3& centre, Vec3& extent) {
+    const glm::mat3 r(m);
+    centre = Vec3(m * Vec4((min + max) * 0.5f, 1));
+    const Vec3 e = (max - min) * 0.5f;
+    extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+}
+
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
 
 struct Frame {
     Mat4 viewProj{1.0f}, lightViewProj{1.0f};
@@ -166,22 +215,27 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
+    auto shadowMap = [&](GLuint& tex, GLuint& fbo) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    };
+    shadowMap(staticTex_, staticFbo_);
+    shadowMap(frameTex_, frameFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -189,8 +243,10 @@ SceneRenderer::~SceneRenderer() {
     release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &staticFbo_);
+    glDeleteTextures(1, &staticTex_);
+    glDeleteFramebuffers(1, &frameFbo_);
+    glDeleteTextures(1, &frameTex_);
     glDeleteProgram(litProgram_);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
@@ -223,6 +279,11 @@ void SceneRenderer::release(const std::function<bool(const GpuMesh&)>& unwanted)
 void SceneRenderer::sceneUnloading() {
     // The batches hold the scene's meshes until the next frame: let them go now.
     batches_.clear();
+    movingBatches_.clear();
+    staticBatches_.clear();
+    items_.clear();
+    still_.clear();
+    staticValid_ = false;
     release([](const GpuMesh& g) { return !g.primitive; });
 }
 
@@ -240,31 +301,78 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     g.source = mesh;
     g.primitive = primitive;
     const std::size_t n = mesh->positions.size();
-    std::vector<float> v;
-    v.reserve(n * 10);
+    // 24 bytes a vertex: position, normal in shorts, colour in bytes.
+    struct Vertex {
+        float p[3];
+        std::int16_t n[4];
+        std::uint8_t c[4];
+    };
+    std::vector<Vertex> v(n);
+    auto unorm = [](float x) { return std::uint8_t(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
+    auto snorm = [](float x) { return std::int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); };
+    g.min = Vec3(0);
+    g.max = Vec3(0);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 p = mesh->positions[i];
         const Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
-        v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a});
+        v[i] = Vertex{{p.x, p.y, p.z}, {snorm(nn.x), snorm(nn.y), snorm(nn.z), 0}, {unorm(c.r), unorm(c.g), unorm(c.b), unorm(c.a)}};
+        g.min = i ? glm::min(g.min, p) : p;
+        g.max = i ? glm::max(g.max, p) : p;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 10 * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    std::vector<Vertex>().swap(v);
+    const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, n)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, c)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     // Indices that point past the vertices would read outside the buffer: drop such triangles.
-    std::vector<std::uint32_t> idx;
-    idx.reserve(mesh->indices.size());
+    std::vector<std::uint32_t> tris;
+    tris.reserve(mesh->indices.size() / 3);
     for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3)
-        if (mesh->indices[t] < n && mesh->indices[t + 1] < n && mesh->indices[t + 2] < n)
-            idx.insert(idx.end(), {mesh->indices[t], mesh->indices[t + 1], mesh->indices[t + 2]});
+        if (mesh->indices[t] < n && mesh->indices[t + 1] < n && mesh->indices[t + 2] < n) tris.push_back(std::uint32_t(t));
+    // A big mesh goes in chunks of nearby triangles, each with its own bounds.
+    g.chunks.clear();
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;  // cell, triangle
+    order.reserve(tris.size());
+    for (std::uint32_t t : tris) {
+        std::uint64_t cell = 0;
+        if (tris.size() > kChunkTriangles) {
+            const Vec3 c = (mesh->positions[mesh->indices[t]] + mesh->positions[mesh->indices[t + 1]] +
+                            mesh->positions[mesh->indices[t + 2]]) / 3.0f;
+            const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / kChunkMetres)) + (1 << 30));
+            const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / kChunkMetres)) + (1 << 30));
+            cell = (std::uint64_t(cx) << 32) | cz;
+        }
+        order.push_back({cell, t});
+    }
+    if (tris.size() > kChunkTriangles) std::stable_sort(order.begin(), order.end());
+    std::vector<std::uint32_t> idx;
+    idx.reserve(order.size() * 3);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::uint32_t t = order[k].second;
+        if (tris.size() > kChunkTriangles && (k == 0 || order[k].first != order[k - 1].first)) {
+            Chunk c;
+            c.first = GLsizei(idx.size());
+            c.min = c.max = mesh->positions[mesh->indices[t]];
+            g.chunks.push_back(c);
+        }
+        for (int j = 0; j < 3; ++j) {
+            const std::uint32_t i = mesh->indices[t + std::size_t(j)];
+            idx.push_back(i);
+            if (!g.chunks.empty()) {
+                g.chunks.back().min = glm::min(g.chunks.back().min, mesh->positions[i]);
+                g.chunks.back().max = glm::max(g.chunks.back().max, mesh->positions[i]);
+                g.chunks.back().count += 1;
+            }
+        }
+    }
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     g.indexCount = GLsizei(idx.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -276,8 +384,13 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     return g;
 }
 
-void SceneRenderer::collect(const Scene& scene) {
-    for (auto& [k, b] : batches_) b.instances.clear();
+void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian) {
+    // Last frame's lists let go of their meshes, so that a mesh no one draws now is released below.
+    items_.clear();
+    batches_.clear();
+    movingBatches_.clear();
+    staticBatches_.clear();
+    ++frameNumber_;
     // Depth-first with the parent's matrix carried down: each world matrix is made once.
     std::function<void(const GameObject&, const Mat4&)> visit = [&](const GameObject& o, const Mat4& parent) {
         if (!o.activeSelf()) return;
@@ -290,75 +403,215 @@ void SceneRenderer::collect(const Scene& scene) {
                 if (!r) continue;
                 std::shared_ptr<const MeshData> mesh = Primitives::meshOrNull(r->mesh);
                 const bool library = !mesh;
-                if (!mesh) mesh = MeshLibrary::findOrNull(r->mesh);
+                if (mesh) {
+                    // A round body far away shows no facets: fewer triangles do.
+                    const glm::mat3 m(world);
+                    const float radius = 0.5f * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+                    const float distance = glm::length(Vec3(world[3]) - camPos);
+                    if (radius * pixelsPerRadian < kCoarsePixels * std::max(distance, 1e-3f))
+                        if (auto coarse = Primitives::coarseOrNull(r->mesh)) mesh = coarse;
+                } else {
+                    mesh = MeshLibrary::findOrNull(r->mesh);
+                }
                 if (!mesh) {
                     if (unknownMeshes_.insert(r->mesh).second)
                         Log::dataError("scene \"" + scene.name() + "\": object \"" + o.path() + "\": key \"mesh\": no mesh \"" +
                                        r->mesh + "\"");
                     continue;
                 }
+                const GpuMesh& g = upload(mesh, !library);
                 const int material = r->material == "unlit" ? 1 : r->material == "glow" ? 2 : 0;
-                const BatchKey key{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
-                                   library, r->castShadows};
-                Batch& b = batches_[key];
-                b.mesh = mesh;
-                Instance inst;
-                toFloats(world, inst.model);
-                inst.color[0] = r->color.r;
-                inst.color[1] = r->color.g;
-                inst.color[2] = r->color.b;
-                inst.color[3] = r->color.a;
-                b.instances.push_back(inst);
+                Item item{BatchKey{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
+                                   library && !mesh->closed, r->castShadows && material == 0 && r->color.a >= 0.999f},
+                          mesh, Instance{}, Vec3(0), Vec3(0), true};
+                toFloats(world, item.instance.model);
+                item.instance.color[0] = r->color.r;
+                item.instance.color[1] = r->color.g;
+                item.instance.color[2] = r->color.b;
+                item.instance.color[3] = r->color.a;
+                worldBox(world, g.min, g.max, item.centre, item.extent);
+                if (item.key.castShadows) {
+                    // What has stood still for a while (or has just appeared) is drawn into the static shadow map.
+                    auto [it, fresh] = still_.try_emplace(r);
+                    StillState& st = it->second;
+                    if (fresh) st.frames = kStillFrames;
+                    else if (std::memcmp(st.model, item.instance.model, sizeof st.model) != 0) st.frames = 0;
+                    else st.frames = std::min(st.frames + 1, kStillFrames);
+                    std::memcpy(st.model, item.instance.model, sizeof st.model);
+                    st.seen = frameNumber_;
+                    item.still = st.frames >= kStillFrames;
+                }
+                items_.push_back(std::move(item));
             }
         for (const auto& child : o.children()) visit(*child, world);
     };
     for (const auto& root : scene.roots()) visit(*root, Mat4(1.0f));
-    // Forget batches of meshes no longer drawn, and upload all instances in one buffer.
-    for (auto it = batches_.begin(); it != batches_.end();)
-        it = it->second.instances.empty() ? batches_.erase(it) : std::next(it);
-    std::vector<Instance> all;
-    for (auto& [k, b] : batches_) {
-        b.firstInstance = all.size();
-        all.insert(all.end(), b.instances.begin(), b.instances.end());
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+    for (auto it = still_.begin(); it != still_.end();)
+        it = it->second.seen == frameNumber_ ? std::next(it) : still_.erase(it);
     // A mesh replaced or removed while its scene runs (a track plan built again) has no
     // one left to draw it: its buffers go.
     release([](const GpuMesh& g) { return g.source.expired(); });
 }
 
-void SceneRenderer::drawBatches(bool shadowPass, bool transparentPass) {
-    const GLuint prog = shadowPass ? depthProgram_ : litProgram_;
-    const GLint modeLoc = shadowPass ? -1 : glGetUniformLocation(prog, "uMode");
-    const GLint twoLoc = shadowPass ? -1 : glGetUniformLocation(prog, "uTwoSided");
-    for (auto& [key, b] : batches_) {
-        if (shadowPass && (!key.castShadows || key.material != 0 || key.transparent)) continue;
-        if (!shadowPass && key.transparent != transparentPass) continue;
-        GpuMesh& g = upload(b.mesh, !key.library);
-        if (g.indexCount == 0) continue;
+void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
+    const Frustum frustum(viewProj);
+    for (const Item& item : items_) {
+        auto add = [&](Batches& to) {
+            Batch& b = to[item.key];
+            const float order = glm::length(item.centre - camPos) + glm::length(item.extent);
+            b.drawOrder = b.instances.empty() ? order : std::min(b.drawOrder, order);
+            b.mesh = item.mesh;
+            b.instances.push_back(item.instance);
+        };
+        if (frustum.overlaps(item.centre, item.extent)) add(batches_);
+        if (!item.key.castShadows) continue;
+        if (!item.still) add(movingBatches_);
+        else if (withStatic) add(staticBatches_);
+    }
+    // All instances of the frame in one buffer.
+    std::vector<Instance> all;
+    for (Batches* list : {&batches_, &movingBatches_, &staticBatches_})
+        for (auto& [k, b] : *list) {
+            b.firstInstance = all.size();
+            all.insert(all.end(), b.instances.begin(), b.instances.end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewProj) {
+    const GLuint prog = pass == Pass::Shadow ? depthProgram_ : litProgram_;
+    const GLint modeLoc = pass == Pass::Shadow ? -1 : glGetUniformLocation(prog, "uMode");
+    const GLint twoLoc = pass == Pass::Shadow ? -1 : glGetUniformLocation(prog, "uTwoSided");
+    std::optional<Frustum> frustum;
+    if (viewProj) frustum.emplace(*viewProj);
+    std::vector<std::pair<const BatchKey*, Batch*>> order;
+    order.reserve(batches.size());
+    for (auto& [key, b] : batches) order.push_back({&key, &b});
+    if (pass == Pass::Opaque)
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder < b.second->drawOrder; });
+    for (auto [keyPtr, batchPtr] : order) {
+        const BatchKey& key = *keyPtr;
+        Batch& b = *batchPtr;
+        if (pass == Pass::Opaque && key.transparent) continue;
+        if (pass == Pass::Transparent && !key.transparent) continue;
+        // Every mesh drawn was uploaded when the frame's objects were collected.
+        const auto found = meshes_.find(b.mesh.get());
+        if (found == meshes_.end() || found->second.indexCount == 0) continue;
+        const GpuMesh& g = found->second;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const std::size_t base = b.firstInstance * sizeof(Instance);
-        for (int a = 0; a < 4; ++a)
-            glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + std::size_t(a) * 4 * sizeof(float)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 16 * sizeof(float)));
-        if (!shadowPass) {
+        auto pointAt = [&](std::size_t instance) {
+            const std::size_t base = instance * sizeof(Instance);
+            for (int a = 0; a < 4; ++a)
+                glVertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + std::size_t(a) * 4 * sizeof(float)));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + 16 * sizeof(float)));
+        };
+        if (pass != Pass::Shadow) {
             glUniform1i(modeLoc, key.material);
-            glUniform1i(twoLoc, key.library ? 1 : 0);
+            glUniform1i(twoLoc, key.twoSided ? 1 : 0);
             // The view flips z, so front faces wind clockwise on screen; a mirrored object turns them back.
-            if (key.library) glDisable(GL_CULL_FACE);
+            if (key.twoSided) glDisable(GL_CULL_FACE);
             else {
                 glEnable(GL_CULL_FACE);
                 glFrontFace(key.mirrored ? GL_CCW : GL_CW);
             }
         }
+        const bool view = pass != Pass::Shadow;
+        if (frustum && !g.chunks.empty()) {
+            // Chunk by chunk, each instance on its own: runs of chunks in view in one draw.
+            for (std::size_t i = 0; i < b.instances.size(); ++i) {
+                Mat4 m;
+                std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
+                pointAt(b.firstInstance + i);
+                std::size_t c = 0;
+                while (c < g.chunks.size()) {
+                    Vec3 centre, extent;
+                    worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
+                    if (!frustum->overlaps(centre, extent)) {
+                        ++c;
+                        continue;
+                    }
+                    const GLsizei first = g.chunks[c].first;
+                    GLsizei count = 0;
+                    for (; c < g.chunks.size(); ++c) {
+                        worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
+                        if (!frustum->overlaps(centre, extent)) break;
+                        count += g.chunks[c].count;
+                    }
+                    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                            reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                    ++stats_.drawCalls;
+                    if (view) stats_.triangles += count / 3;
+                }
+            }
+            if (view) stats_.instances += int(b.instances.size());
+            continue;
+        }
+        pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
-        stats_.instances += int(b.instances.size());
+        if (view) {
+            stats_.instances += int(b.instances.size());
+            stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+        }
     }
     glBindVertexArray(0);
+}
+
+void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    auto copy = [&](int x0, int y0, int x1, int y1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    };
+    if (rebuild) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawBatches(staticBatches_, Pass::Shadow, nullptr);
+        copy(0, 0, shadowSize_, shadowSize_);
+        ++staticBuilds_;
+    } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
+        // Where last frame's moving casters were, the static shadows come back.
+        copy(dirty_[0], dirty_[1], dirty_[2], dirty_[3]);
+    }
+    std::fill(std::begin(dirty_), std::end(dirty_), 0);
+    if (!movingBatches_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        drawBatches(movingBatches_, Pass::Shadow, nullptr);
+        // The texels they covered, a little wider for the bilinear taps.
+        Vec2 lo(1e30f), hi(-1e30f);
+        const glm::mat3 r(lightViewProj);
+        const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+        for (const Item& item : items_) {
+            if (!item.key.castShadows || item.still) continue;
+            ++stats_.movingCasters;
+            const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
+            const Vec3 e = a * item.extent;
+            lo = glm::min(lo, Vec2(c) - Vec2(e));
+            hi = glm::max(hi, Vec2(c) + Vec2(e));
+        }
+        const float s = float(shadowSize_);
+        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
+        dirty_[0] = std::max(0, texel(lo.x) - 2);
+        dirty_[1] = std::max(0, texel(lo.y) - 2);
+        dirty_[2] = std::min(shadowSize_, texel(hi.x) + 3);
+        dirty_[3] = std::min(shadowSize_, texel(hi.y) + 3);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::draw(const Scene& scene, int width, int height) {
@@ -383,6 +636,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     const Color sky = f.camera ? f.camera->clearColor : Color{0.55f, 0.78f, 0.98f, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.staticShadowBuilds = staticBuilds_;
     if (!f.camera) return;
 
     const GameObject& co = f.camera->object();
@@ -394,55 +648,55 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
     const float nearClip = std::max(0.01f, f.camera->nearClip);
     const float farClip = std::max(nearClip + 0.1f, f.camera->farClip);
-    const Mat4 proj = glm::perspective(glm::radians(std::clamp(f.camera->fov, 1.0f, 170.0f)), aspect, nearClip, farClip);
+    const float fov = glm::radians(std::clamp(f.camera->fov, 1.0f, 170.0f));
+    const Mat4 proj = glm::perspective(fov, aspect, nearClip, farClip);
     f.viewProj = proj * view;
 
-    collect(scene);
+    collect(scene, f.camPos, float(std::max(height, 1)) / (2 * std::tan(fov / 2)));
 
-    // Shadow map around what the camera looks at, snapped to whole texels so that
-    // shadows do not shimmer as the camera follows the train.
+    // The static shadow map covers a box around what the camera looks at, wider than
+    // the view needs; it moves, in whole texels so that shadows do not shimmer, only
+    // when the camera has gone far enough for its edge to show.
     const bool shadows = light.shadows && light.shadowStrength > 0;
+    bool rebuild = false;
     if (shadows) {
         const float radius = std::max(5.0f, light.shadowDistance * 0.6f);
+        const float half = radius * 1.5f;
         const Vec3 centre = f.camPos + forward * (radius * 0.7f);
         const Vec3 up = std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        Mat4 lightView = glm::lookAt(Vec3(0), -f.toSun, up);
-        Vec3 c = Vec3(lightView * Vec4(centre, 1));
-        const float texel = 2 * radius / float(shadowSize_);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const Mat4 lightProj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius * 4,
-                                          -c.z + radius * 4);
+        const Mat4 lightView = glm::lookAt(Vec3(0), -f.toSun, up);
+        const Vec3 c = Vec3(lightView * Vec4(centre, 1));
+        const Vec3 off = glm::abs(c - shadowCentre_);
+        if (!staticValid_ || f.toSun != shadowToSun_ || half != shadowHalf_ || std::max(off.x, off.y) > radius * 0.5f ||
+            off.z > radius) {
+            const float texel = 2 * half / float(shadowSize_);
+            shadowCentre_ = Vec3(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z);
+            shadowToSun_ = f.toSun;
+            shadowHalf_ = half;
+            rebuild = true;
+        }
+        const Vec3 sc = shadowCentre_;
+        const Mat4 lightProj = glm::ortho(sc.x - half, sc.x + half, sc.y - half, sc.y + half, -sc.z - half * 4,
+                                          -sc.z + half * 4);
         f.lightViewProj = lightProj * lightView;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depthProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
-        drawBatches(true, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // What stands still, and where: any change draws the static map again.
+        std::uint64_t signature = 1469598103934665603ull;
+        for (const Item& item : items_)
+            if (item.key.castShadows && item.still) {
+                signature = hashBytes(signature, &item.key.mesh, sizeof item.key.mesh);
+                signature = hashBytes(signature, &item.mesh->version, sizeof item.mesh->version);
+                signature = hashBytes(signature, item.instance.model, sizeof item.instance.model);
+            }
+        rebuild = rebuild || signature != staticSignature_;
+        staticSignature_ = signature;
+        staticValid_ = true;
+    }
+    prepare(f.viewProj, f.camPos, rebuild);
+    if (shadows) {
+        shadowPass(f.lightViewProj, rebuild);
         glViewport(0, 0, width, height);
     }
-
-    // Sky and ground first, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uCamPos"), 1, glm::value_ptr(f.camPos));
-    const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uGround"), 1, glm::value_ptr(ground));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, glm::value_ptr(f.toSun));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    stats_.staticShadowBuilds = staticBuilds_;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -451,7 +705,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, frameTex_);
     glUniform1i(glGetUniformLocation(p, "uShadow"), 0);
     glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
     glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / float(shadowSize_));
@@ -460,6 +714,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     const Vec3 sun = rgb(light.color) * light.intensity;
     glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sun));
     const Vec3 ambient = rgb(light.ambient);
+    const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
     glUniform3fv(glGetUniformLocation(p, "uAmbient"), 1, glm::value_ptr(ambient));
     glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(bounce));
@@ -467,11 +722,27 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(horizon));
     glUniform2f(glGetUniformLocation(p, "uFog"), farClip * 0.35f, farClip);
     glDisable(GL_BLEND);
-    drawBatches(false, false);
+    drawBatches(batches_, Pass::Opaque, &f.viewProj);
+
+    // The sky after what stands in front of it: only the pixels left open are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uCamPos"), 1, glm::value_ptr(f.camPos));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uGround"), 1, glm::value_ptr(ground));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, glm::value_ptr(f.toSun));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+
+    glUseProgram(litProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawBatches(false, true);
+    drawBatches(batches_, Pass::Transparent, &f.viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -1,8 +1,11 @@
 #pragma once
-// Draws a scene's 3D view with OpenGL ES 3.0: the sun's shadow map, the sky and
-// ground, then every mesh renderer, batched by mesh and material into instanced
-// draws (one draw call per kind of mesh, however many cars and sleepers share it).
-// Needs a current GL context; owned by the render module.
+// Draws a scene's 3D view with OpenGL ES 3.0: the sun's shadow map, every mesh
+// renderer in view, batched by mesh and material into instanced draws (one draw
+// call per kind of mesh, however many cars share it), then the sky behind them.
+// Shadows of what stands still are drawn once into a static map; each frame only
+// what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
+// so that what is off screen is not drawn. Needs a current GL context; owned by
+// the render module.
 
 #include "platform/math/Math.h"
 #include "platform/render/Gl.h"
@@ -37,8 +40,16 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;
+        // Triangles drawn into the view (not the shadow map).
+        std::int64_t triangles = 0;
+        // Times the static shadow map has been drawn since this renderer was made.
+        int staticShadowBuilds = 0;
+        // Objects whose shadow was drawn this frame as moving.
+        int movingCasters = 0;
     };
     const Stats& lastStats() const { return stats_; }
+    // Frames a caster must stand still before its shadow joins the static map.
+    static constexpr int kStillFrames = 30;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
     // shared by every scene; a built mesh still wanted is uploaded again when drawn.
@@ -47,9 +58,16 @@ public:
     std::size_t meshesOnGpu() const { return meshes_.size(); }
 
 private:
+    // A run of triangles of a big mesh, close together: drawn only when in view.
+    struct Chunk {
+        GLsizei first = 0, count = 0;
+        Vec3 min{0}, max{0};
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        Vec3 min{0}, max{0};  // bounds in the mesh's frame
+        std::vector<Chunk> chunks;  // empty: drawn whole
         std::uint64_t version = 0;
         // The mesh the buffers hold: once nothing else keeps it, nothing can draw it again.
         std::weak_ptr<const MeshData> source;
@@ -64,7 +82,7 @@ private:
         int material;   // 0 lit, 1 unlit, 2 glow
         bool transparent;
         bool mirrored;  // negative scale turns the triangles inside out
-        bool library;   // meshes built by code are drawn from both sides
+        bool twoSided;  // meshes built by code are drawn from both sides, unless closed
         bool castShadows;
         auto operator<=>(const BatchKey&) const = default;
     };
@@ -72,19 +90,51 @@ private:
         std::shared_ptr<const MeshData> mesh;
         std::vector<Instance> instances;
         std::size_t firstInstance = 0;
+        // Small and near first: what stands in front hides the rest before it is shaded.
+        float drawOrder = 0;
     };
+    using Batches = std::map<BatchKey, Batch>;
+    // One mesh renderer this frame.
+    struct Item {
+        BatchKey key;
+        std::shared_ptr<const MeshData> mesh;
+        Instance instance;
+        Vec3 centre, extent;  // world bounding box
+        bool still = true;
+    };
+    struct StillState {
+        float model[16];
+        int frames = 0;
+        std::uint64_t seen = 0;
+    };
+    enum class Pass { Shadow, Opaque, Transparent };
 
     GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
-    void collect(const Scene& scene);
-    void drawBatches(bool shadowPass, bool transparentPass);
+    void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
+    void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
+    void shadowPass(const Mat4& lightViewProj, bool rebuild);
+    void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
 
     GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
-    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    // The static map holds what stands still; the frame map is a copy with what moves drawn over it.
+    GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
     int shadowSize_ = 2048;
+    // The static map's light box (light space, texel-snapped) and what it was drawn from.
+    Vec3 shadowCentre_{0};
+    Vec3 shadowToSun_{0};
+    float shadowHalf_ = 0;
+    std::uint64_t staticSignature_ = 0;
+    bool staticValid_ = false;
+    // Texels of the frame map that moving casters drew over last frame: x0, y0, x1, y1.
+    int dirty_[4] = {0, 0, 0, 0};
     std::map<const MeshData*, GpuMesh> meshes_;
-    std::map<BatchKey, Batch> batches_;
+    std::vector<Item> items_;
+    Batches batches_, movingBatches_, staticBatches_;
+    std::map<const void*, StillState> still_;
+    std::uint64_t frameNumber_ = 0;
+    int staticBuilds_ = 0;
     std::set<std::string> unknownMeshes_;
     Stats stats_;
 };

@@ -1,12 +1,18 @@
 // The 3D view's copies of meshes on the GPU: the built meshes of a scene go with it,
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
-// scene runs leaves no buffers behind.
+// scene runs leaves no buffers behind; culling never drops what is in view; the
+// static shadow map follows what stands still.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/render/Gl.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <string>
 
 using namespace chuchu;
 
@@ -53,4 +59,130 @@ TEST(SceneRenderer, MeshBuffersGoWithTheirSceneOrTheirMesh) {
     scene->find("strip").setActive(false);
     renderer.draw(*scene, 64, 64);
     EXPECT_EQ(renderer.meshesOnGpu(), 1u);
+}
+
+namespace {
+
+// A box alone in front of a camera at (0, 1, -5) looking along +z.
+std::string oneBox(const std::string& position, const std::string& scale) {
+    return R"({"objects": [
+  {"name": "cam", "position": [0, 1, -5], "components": [{"type": "Camera"}]},
+  {"name": "box", "position": )" + position + R"(, "scale": )" + scale + R"(,
+   "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})";
+}
+
+std::array<std::uint8_t, 4> pixel(int x, int y) {
+    std::array<std::uint8_t, 4> p{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+}  // namespace
+
+TEST(SceneRenderer, DrawsWhatIsInViewAndNothingElse) {
+    Window window(true);
+    SceneRenderer renderer;
+    struct Case {
+        const char* position;
+        const char* scale;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"[0, 0, 5]", "[1, 1, 1]", 1},      // straight ahead
+        {"[0, 0, -15]", "[1, 1, 1]", 0},    // behind the camera
+        {"[60, 0, 5]", "[1, 1, 1]", 0},     // far to the right
+        {"[0, 0, 2000]", "[1, 1, 1]", 0},   // past the far plane
+        {"[9, 0, 5]", "[12, 1, 1]", 1},     // its middle off screen, its end in view
+        {"[0, 1, -5]", "[2, 2, 2]", 1},      // around the camera itself
+    };
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(oneBox(c.position, c.scale), "cull.json", "cull");
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().instances, c.drawn) << c.position;
+        renderer.sceneUnloading();
+    }
+}
+
+TEST(SceneRenderer, BigMeshDrawsOnlyItsChunksInView) {
+    Window window(true);
+    SceneRenderer renderer;
+    // A wall 800 m long and 2 m high across the view, in 0.1 m strips: 16,000 triangles.
+    auto wall = std::make_shared<MeshData>();
+    for (int i = 0; i < 8000; ++i) {
+        const float x = -400.0f + 0.1f * float(i);
+        const auto b = std::uint32_t(wall->positions.size());
+        wall->positions.insert(wall->positions.end(), {{x, -1, 0}, {x + 0.1f, -1, 0}, {x + 0.1f, 1, 0}, {x, 1, 0}});
+        wall->indices.insert(wall->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    MeshLibrary::add("test/wall", wall);
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -5], "components": [{"type": "Camera", "clearColor": [0, 0, 1, 1]}]},
+  {"name": "wall", "components": [{"type": "MeshRenderer", "mesh": "test/wall", "material": "unlit", "color": [1, 0, 0, 1]}]}
+]})", "wall.json", "wall");
+    renderer.draw(*scene, 64, 64);
+    EXPECT_GT(renderer.lastStats().triangles, 0);
+    EXPECT_LT(renderer.lastStats().triangles, 16000 / 8);
+    // Every part of the wall in view is there, edge to edge.
+    for (int x : {1, 32, 62}) {
+        const auto p = pixel(x, 32);
+        EXPECT_GT(p[0], 200) << x;
+        EXPECT_LT(p[2], 50) << x;
+    }
+    renderer.sceneUnloading();
+    MeshLibrary::remove("test/wall");
+}
+
+TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun and camera straight down; the box hangs above the camera, out of its view,
+    // and its shadow falls on the middle of the picture.
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "box", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "late", "active": false, "position": [30, 15, 30], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "shadows.json", "shadows");
+    GameObject& box = scene->find("box");
+    auto shaded = [&] {
+        const int middle = pixel(32, 32)[0], corner = pixel(3, 3)[0];
+        return middle + 20 < corner;
+    };
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1);
+    EXPECT_TRUE(shaded());
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1);
+
+    // Moving: it leaves the static map (drawn once more without it) and is drawn each frame.
+    box.setLocalPosition({4, 15, 0});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 2);
+    EXPECT_EQ(renderer.lastStats().movingCasters, 1);
+    EXPECT_FALSE(shaded());
+    box.setLocalPosition({0, 15, 0});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_TRUE(shaded());
+    box.setLocalPosition({-4, 15, 0});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_FALSE(shaded());  // where it was, the ground is lit again
+    box.setLocalPosition({0, 15, 0});
+    for (int i = 0; i < SceneRenderer::kStillFrames; ++i) renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 2);
+    EXPECT_TRUE(shaded());
+
+    // Still long enough: back into the static map.
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 3);
+    EXPECT_EQ(renderer.lastStats().movingCasters, 0);
+    EXPECT_TRUE(shaded());
+
+    // A caster that appears joins the static map at once.
+    scene->find("late").setActive(true);
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
+    EXPECT_TRUE(shaded());
 }

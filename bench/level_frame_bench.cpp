@@ -1,0 +1,125 @@
+// Frame time of a real level at 1280 x 720: the tutorial layout (escena01) and the big
+// one (escena02), with the level's opening panel put away, each as a ratio to an empty frame
+// (clear and present) measured in the same run, so that figures from different
+// machines compare. The lead car is nudged back and forth before every frame, as a
+// running train would be, so that what moves is drawn as it is in play. Headless
+// (SDL's offscreen driver): glFinish stands for the swap that a real window would wait
+// on. Besides the wall time, cpu_ms is the processor time of all the process's threads
+// (the software renderer's included) per frame: on a busy machine it moves far less.
+// Also prints the run's peak resident memory.
+#include "platform/app/Engine.h"
+#include "platform/app/ModuleRegistry.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace chuchu;
+
+namespace {
+
+struct Setup {
+    Setup() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("CHUCHU_WINDOW_SIZE", "1280x720", 1);
+        EngineSettings settings;
+        settings.headless = true;
+        engine = std::make_unique<Engine>(settings);
+        ModuleRegistry::installAll(*engine);
+        renderer = std::make_unique<Renderer>(true);
+    }
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+double g_emptySeconds = 0, g_emptyCpu = 0;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Setup& s = setup();
+    double total = 0;
+    const double c0 = cpuSeconds();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.renderer->drawEmptyFrame();
+        glFinish();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_emptySeconds = total / double(state.iterations());
+    g_emptyCpu = (cpuSeconds() - c0) / double(state.iterations());
+    state.counters["cpu_ms"] = g_emptyCpu * 1e3;
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+void levelFrame(benchmark::State& state, const std::string& sceneName) {
+    Setup& s = setup();
+    std::string error;
+    if (!s.engine->loadSceneNow(sceneName, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Past the level's opening panel, as a player sees it.
+    s.engine->runFor(2.0f);
+    if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
+    GameObject& car = s.engine->scene().find("w00");
+    const Vec3 home = car.localPosition();
+    double total = 0;
+    int frame = 0;
+    const double c0 = cpuSeconds();
+    for (auto _ : state) {
+        car.setLocalPosition(home + Vec3(0, 0, (frame++ % 2) ? 0.05f : -0.05f));
+        const auto t0 = std::chrono::steady_clock::now();
+        s.renderer->drawFrame(s.engine->scene());
+        glFinish();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double cpu = (cpuSeconds() - c0) / double(state.iterations());
+    car.setLocalPosition(home);
+    const double seconds = total / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3;
+    if (g_emptyCpu > 0) state.counters["cpu_ratio"] = cpu / g_emptyCpu;
+    state.counters["draw_calls"] = s.renderer->lastDrawCalls();
+    const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
+    state.counters["triangles"] = double(stats.triangles);
+    state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
+    state.counters["moving_casters"] = stats.movingCasters;
+    if (g_emptySeconds > 0) state.counters["ratio_to_empty"] = seconds / g_emptySeconds;
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+void BM_LevelFrameEscena01(benchmark::State& state) { levelFrame(state, "escena01"); }
+void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena02"); }
+
+}  // namespace
+
+// The empty frame runs first, so that the levels' ratios have it to compare with.
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
