@@ -1,5 +1,6 @@
 #include "platform/ui/UiInput.h"
 
+#include "platform/ui/InputMap.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
@@ -68,22 +69,59 @@ void UiInput::pointerUp(Scene& scene, std::int64_t pointer) {
 
 void UiInput::keyDown(Scene& scene, const std::string& keyName) {
     const std::string key = lower(keyName);
-    if (keys_.count(key)) return;
+    inputDown(scene, "key:" + key, InputMap::controlsForKey(key), key);
+}
+
+void UiInput::keyUp(Scene& scene, const std::string& keyName) { inputUp(scene, "key:" + lower(keyName)); }
+
+namespace {
+std::string padSource(std::int32_t pad) { return "pad" + std::to_string(pad) + ":"; }
+}  // namespace
+
+void UiInput::padDown(Scene& scene, std::int32_t pad, const std::string& padInput) {
+    const std::string input = lower(padInput);
+    inputDown(scene, padSource(pad) + input, InputMap::controlsForPad(input), "");
+}
+
+void UiInput::padUp(Scene& scene, std::int32_t pad, const std::string& padInput) {
+    inputUp(scene, padSource(pad) + lower(padInput));
+}
+
+void UiInput::padGone(Scene& scene, std::int32_t pad) {
+    const std::string prefix = padSource(pad);
+    std::vector<std::string> held;
+    for (const auto& [source, ids] : inputs_)
+        if (source.compare(0, prefix.size(), prefix) == 0) held.push_back(source);
+    for (const std::string& source : held) inputUp(scene, source);
+}
+
+void UiInput::inputDown(Scene& scene, const std::string& source, const std::vector<std::string>& controls,
+                        const std::string& ownKey) {
+    if (inputs_.count(source)) return;
     std::vector<std::uint64_t> pressed;
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     for (const UiNode& n : nodes) {
         auto* b = n.object->componentOrNull<UiButton>();
         if (!b) continue;
-        const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
-                                       [&](const std::string& k) { return lower(k) == key; });
-        // A key stands for a finger on the button: it works only where a finger could
-        // reach it (a start button on a panel slid off screen must not start the level).
+        const bool named = std::find(controls.begin(), controls.end(), n.object->name()) != controls.end();
+        const bool bound = !ownKey.empty() && std::any_of(b->keys.begin(), b->keys.end(),
+                                                          [&](const std::string& k) { return lower(k) == ownKey; });
+        // A key or a pad stands for a finger on the button: it works only where a finger
+        // could reach it (a start button on a panel slid off screen must not start the level).
         std::string why;
-        if (bound && reachable(nodes, *n.object, *b, why)) pressed.push_back(n.object->id());
+        if ((named || bound) && reachable(nodes, *n.object, *b, why)) pressed.push_back(n.object->id());
     }
     if (pressed.empty()) return;
-    keys_[key] = pressed;
+    inputs_[source] = pressed;
     for (std::uint64_t id : pressed) hold(scene, id);
+}
+
+void UiInput::inputUp(Scene& scene, const std::string& source) {
+    auto it = inputs_.find(source);
+    if (it == inputs_.end()) return;
+    const std::vector<std::uint64_t> ids = it->second;
+    inputs_.erase(it);
+    for (std::uint64_t id : ids) letGo(scene, id);
 }
 
 bool UiInput::reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why) {
@@ -107,21 +145,13 @@ bool UiInput::reachable(const std::vector<UiNode>& nodes, GameObject& o, const U
     return true;
 }
 
-void UiInput::keyUp(Scene& scene, const std::string& keyName) {
-    auto it = keys_.find(lower(keyName));
-    if (it == keys_.end()) return;
-    const std::vector<std::uint64_t> ids = it->second;
-    keys_.erase(it);
-    for (std::uint64_t id : ids) letGo(scene, id);
-}
-
 void UiInput::releaseAll(Scene& scene) {
     std::vector<std::int64_t> ps;
     for (const auto& [p, id] : pointers_) ps.push_back(p);
     for (std::int64_t p : ps) pointerUp(scene, p);
-    std::vector<std::string> ks;
-    for (const auto& [k, ids] : keys_) ks.push_back(k);
-    for (const std::string& k : ks) keyUp(scene, k);
+    std::vector<std::string> held;
+    for (const auto& [source, ids] : inputs_) held.push_back(source);
+    for (const std::string& source : held) inputUp(scene, source);
     scriptTouches_.clear();
 }
 
