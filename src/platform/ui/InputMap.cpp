@@ -47,14 +47,13 @@ std::vector<InputRow> makeRows() {
     return rows;
 }
 
-std::vector<std::string> controlsFor(std::string_view input, std::vector<std::string_view> InputRow::*column) {
-    std::vector<std::string> out;
+std::vector<std::vector<std::string>> controlsFor(std::string_view input,
+                                                  std::vector<std::string_view> InputRow::*column) {
+    std::vector<std::vector<std::string>> out;
     for (const InputRow& row : InputMap::rows()) {
         const auto& names = row.*column;
-        if (std::none_of(names.begin(), names.end(), [&](std::string_view n) { return sameName(n, input); }))
-            continue;
-        for (std::string_view c : row.controls)
-            if (std::find(out.begin(), out.end(), c) == out.end()) out.emplace_back(c);
+        if (std::any_of(names.begin(), names.end(), [&](std::string_view n) { return sameName(n, input); }))
+            out.emplace_back(row.controls.begin(), row.controls.end());
     }
     return out;
 }
@@ -66,11 +65,11 @@ const std::vector<InputRow>& InputMap::rows() {
     return table;
 }
 
-std::vector<std::string> InputMap::controlsForKey(std::string_view keyName) {
+std::vector<std::vector<std::string>> InputMap::controlsForKey(std::string_view keyName) {
     return controlsFor(keyName, &InputRow::keys);
 }
 
-std::vector<std::string> InputMap::controlsForPad(std::string_view padInput) {
+std::vector<std::vector<std::string>> InputMap::controlsForPad(std::string_view padInput) {
     return controlsFor(padInput, &InputRow::pad);
 }
 

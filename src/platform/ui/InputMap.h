@@ -3,8 +3,11 @@
 // the whole game, read by the input path, by the README's table of keys and by any
 // page that lists them. A key or a pad input stands for a finger on each control of
 // its row, so it presses only a control a finger could reach (shown, on screen, not
-// covered); rows sharing an input press whichever of their controls is there
-// (Return starts a level on its panel and chooses the level shown in the menu).
+// covered), and of a row's controls only one: when several could be reached, the one
+// nearest the middle of its window (the level in the middle of the menu's strip, not
+// its neighbours peeping in at the sides). Rows sharing an input press whichever of
+// their controls is there (Return starts a level on its panel and chooses the level
+// shown in the menu).
 //
 // Keys are SDL key names ("Up", "Space", "Keypad Enter"), matched without case.
 // Pad inputs are SDL game-controller names: buttons ("a", "start", "dpleft",
@@ -31,9 +34,10 @@ public:
     static constexpr float kReleaseAt = 0.3f;
 
     static const std::vector<InputRow>& rows();
-    // The controls a key or a pad input presses, in table order, each once.
-    static std::vector<std::string> controlsForKey(std::string_view keyName);
-    static std::vector<std::string> controlsForPad(std::string_view padInput);
+    // The controls of every row that holds a key or a pad input, one list per row, in
+    // table order.
+    static std::vector<std::vector<std::string>> controlsForKey(std::string_view keyName);
+    static std::vector<std::vector<std::string>> controlsForPad(std::string_view padInput);
 };
 
 }  // namespace chuchu

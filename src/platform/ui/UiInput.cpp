@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace chuchu {
 
@@ -95,22 +96,39 @@ void UiInput::padGone(Scene& scene, std::int32_t pad) {
     for (const std::string& source : held) inputUp(scene, source);
 }
 
-void UiInput::inputDown(Scene& scene, const std::string& source, const std::vector<std::string>& controls,
-                        const std::string& ownKey) {
+void UiInput::inputDown(Scene& scene, const std::string& source,
+                        const std::vector<std::vector<std::string>>& controls, const std::string& ownKey) {
     if (inputs_.count(source)) return;
     std::vector<std::uint64_t> pressed;
+    auto add = [&](std::uint64_t id) {
+        if (std::find(pressed.begin(), pressed.end(), id) == pressed.end()) pressed.push_back(id);
+    };
+    // Per list of controls: the best candidate so far and its distance from its window's middle.
+    std::vector<std::optional<std::pair<std::uint64_t, float>>> best(controls.size());
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     for (const UiNode& n : nodes) {
         auto* b = n.object->componentOrNull<UiButton>();
         if (!b) continue;
-        const bool named = std::find(controls.begin(), controls.end(), n.object->name()) != controls.end();
         const bool bound = !ownKey.empty() && std::any_of(b->keys.begin(), b->keys.end(),
                                                           [&](const std::string& k) { return lower(k) == ownKey; });
+        std::vector<std::size_t> lists;
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            if (std::find(controls[i].begin(), controls[i].end(), n.object->name()) != controls[i].end())
+                lists.push_back(i);
+        if (!bound && lists.empty()) continue;
         // A key or a pad stands for a finger on the button: it works only where a finger
         // could reach it (a start button on a panel slid off screen must not start the level).
         std::string why;
-        if ((named || bound) && reachable(nodes, *n.object, *b, why)) pressed.push_back(n.object->id());
+        if (!reachable(nodes, *n.object, *b, why)) continue;
+        if (bound) add(n.object->id());
+        const Vec2 c = n.centreOnScreen();
+        const Vec2 middle((n.clip.x0 + n.clip.x1) / 2, (n.clip.y0 + n.clip.y1) / 2);
+        const float away = glm::length(c - middle);
+        for (std::size_t i : lists)
+            if (!best[i] || away < best[i]->second) best[i] = std::make_pair(n.object->id(), away);
     }
+    for (const auto& candidate : best)
+        if (candidate) add(candidate->first);
     if (pressed.empty()) return;
     inputs_[source] = pressed;
     for (std::uint64_t id : pressed) hold(scene, id);

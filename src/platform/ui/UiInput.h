@@ -57,9 +57,10 @@ private:
     // Whether a touch at the centre of `o` (the button `wanted` or a part of it) would
     // press that button: shown, on screen, inside its mask, not covered.
     static bool reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why);
-    // An input other than a pointer (`source`: "key:up", "pad3:a") goes down: it holds every
-    // reachable button among `controls`, and those whose own "keys" hold `ownKey`.
-    void inputDown(Scene& scene, const std::string& source, const std::vector<std::string>& controls,
+    // An input other than a pointer (`source`: "key:up", "pad3:a") goes down: of each list
+    // of `controls`, it holds the reachable button nearest the middle of its window, and
+    // every reachable button whose own "keys" hold `ownKey`.
+    void inputDown(Scene& scene, const std::string& source, const std::vector<std::vector<std::string>>& controls,
                    const std::string& ownKey);
     void inputUp(Scene& scene, const std::string& source);
     void hold(Scene& scene, std::uint64_t buttonObject);
