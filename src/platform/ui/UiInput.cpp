@@ -18,6 +18,9 @@ std::string lower(std::string s) {
     return s;
 }
 
+// What a pad's inputs are held under: "pad3:" + the input's name.
+std::string padSource(std::int32_t pad) { return "pad" + std::to_string(pad) + ":"; }
+
 // The button a touch target belongs to: itself or the nearest parent with a button
 // (a label or a picture on a button presses the button).
 UiButton* owningButtonOrNull(GameObject* o) {
@@ -74,10 +77,6 @@ void UiInput::keyDown(Scene& scene, const std::string& keyName) {
 }
 
 void UiInput::keyUp(Scene& scene, const std::string& keyName) { inputUp(scene, "key:" + lower(keyName)); }
-
-namespace {
-std::string padSource(std::int32_t pad) { return "pad" + std::to_string(pad) + ":"; }
-}  // namespace
 
 void UiInput::padDown(Scene& scene, std::int32_t pad, const std::string& padInput) {
     const std::string input = lower(padInput);
