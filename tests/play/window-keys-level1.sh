@@ -70,7 +70,12 @@ wait_for g.juego 9 60 || exit 1
 xdotool keyup space
 wait_for d.nivelMax 2 20 || exit 1
 step "won"
-act_until scene menu key Return || exit 1       # the won panel's button: back to the menu
+# The won panel's button: back to the menu, where the watching script ends the game.
+for _ in 1 2 3 4 5; do
+  key Return
+  wait_for scene menu 8 2>/dev/null && break
+  kill -0 "$game" 2>/dev/null || break
+done
 wait "$game"
 status=$?
 game=""
