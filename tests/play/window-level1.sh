@@ -56,32 +56,8 @@ SDL_AUDIODRIVER=dummy "$chuchu" --prefs "$prefs" --pref nivelMax=1 --lang Englis
   --play "$prefs/mira.play" &
 game=$!
 
-# The last frame's value of a field of the trace.
-field() { tail -n 1 "$trace" 2>/dev/null | grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2 | tr -d '"'; }
-wait_for() {  # wait_for FIELD VALUE SECONDS
-  for _ in $(seq $(( $3 * 10 ))); do
-    [ "$(field "$1")" = "$2" ] && return 0
-    kill -0 "$game" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  echo "window-level1: $1 never became $2" >&2
-  return 1
-}
-# Metres the locomotive has run since the level started, from the trace's speeds and times;
-# only the lines written since the last look are read.
-done_lines=0; run=0; last_t=""
-run_so_far() {
-  local total
-  total=$(wc -l < "$trace")
-  [ "$total" -gt "$done_lines" ] || { echo "${run%.*}"; return; }
-  read -r run last_t < <(sed -n "$((done_lines + 1)),${total}p" "$trace" | awk -F'[,:]' -v s="$run" -v pt="$last_t" '
-      { t = ""; v = ""; j = "";
-        for (i = 1; i < NF; i++) { if ($i == "\"time\"") t = $(i+1); if ($i == "\"g.moveSpeed\"") v = $(i+1); if ($i == "\"g.juego\"") j = $(i+1) }
-        if (j == 1 && pt != "") s += v * (t - pt); pt = t }
-      END { printf "%f %s", s, pt }')
-  done_lines=$total
-  echo "${run%.*}"
-}
+name=window-level1
+source "$(dirname "$0")/window-lib.sh"
 # wait_shot NAME: waits until the play script has taken that screenshot, so that a click
 # never comes before the screen it is meant for was seen (on a loaded machine game time
 # runs slower than the clock).
@@ -97,17 +73,8 @@ wait_shot() {
 # Canvas units are pixels in a 1280x720 window: a control at canvas (x, y) is at (640+x, 360-y).
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 
-# click_until X Y FIELD VALUE: clicks at a control until the game shows it took the click
-# (a loaded machine may drop the first click while the window is still settling).
-click_until() {
-  for _ in 1 2 3 4 5; do
-    click_at "$1" "$2"
-    wait_for "$3" "$4" 8 2>/dev/null && return 0
-    kill -0 "$game" 2>/dev/null || return 1
-  done
-  echo "window-level1: $3 never became $4" >&2
-  return 1
-}
+# click_until X Y FIELD VALUE: clicks at a control until the game shows it took the click.
+click_until() { act_until "$3" "$4" click_at "$1" "$2"; }
 
 wait_for scene menu 90 || exit 1
 wait_shot menu.png || exit 1
@@ -120,11 +87,7 @@ sleep 2
 xdotool mouseup 1
 # From x -167 along line A and line B to 3.8 m before the star at x 40: about 206.8 m,
 # where the brake stops the train on the star.
-for _ in $(seq 6000); do
-  run_so_far >/dev/null; [ "${run%.*}" -ge 206 ] && break
-  kill -0 "$game" 2>/dev/null || exit 1
-  sleep 0.05
-done
+wait_run 206 || exit 1
 xdotool mousemove 955 645 mousedown 1    # "GUIfreno", held until the train stands
 wait_for g.juego 9 60 || exit 1
 xdotool mouseup 1

@@ -4,6 +4,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/Log.h"
 #include "platform/app/ModuleRegistry.h"
+#include "platform/ui/DeviceInput.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiScreen.h"
 
@@ -77,6 +78,7 @@ Window::Window(bool headless) : headless_(headless) {
         SDL_SetWindowMinimumSize(window_, 320, 320);
         if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         App::applyScreenSleep();
+        devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
     }
     updateScreen();
 }
@@ -179,18 +181,15 @@ void Window::handle(const SDL_Event& e, Engine& engine, Scene& scene) {
         input.pointerUp(scene, UiInput::kMousePointer);
         break;
     case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) {
             App::setFullscreen(!App::fullscreen());
             applyFullscreen();
             break;
         }
-        input.keyDown(scene, SDL_GetKeyName(e.key.keysym.sym));
-        break;
-    case SDL_KEYUP:
-        input.keyUp(scene, SDL_GetKeyName(e.key.keysym.sym));
+        if (devices_) devices_->handle(e, scene);
         break;
     default:
+        if (devices_) devices_->handle(e, scene);
         break;
     }
 }

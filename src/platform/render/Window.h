@@ -2,11 +2,12 @@
 // The game's window: SDL2 with an OpenGL ES 3.0 context, resizable, high-DPI,
 // F11 for full screen. Headless runs make an offscreen one (SDL's offscreen video
 // driver with EGL) of a fixed size, 1280 x 720 unless CHUCHU_WINDOW_SIZE says
-// "WIDTHxHEIGHT" (portrait screenshots). It feeds touches, the mouse and keys to
-// the user interface, and pauses the engine while the window is in the background.
+// "WIDTHxHEIGHT" (portrait screenshots). It feeds touches, the mouse, keys and game
+// controllers to the user interface, and pauses the engine while the window is in the background.
 
 #include "platform/math/Math.h"
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -14,6 +15,7 @@ union SDL_Event;
 
 namespace chuchu {
 
+class DeviceInput;
 class Engine;
 class Scene;
 
@@ -43,6 +45,8 @@ private:
     void* context_ = nullptr;
     bool headless_ = false;
     bool fullscreen_ = false;
+    // Keys and game controllers (a window of its own: headless runs read neither).
+    std::unique_ptr<DeviceInput> devices_;
 };
 
 }  // namespace chuchu

@@ -1,11 +1,13 @@
 #include "platform/ui/UiInput.h"
 
+#include "platform/ui/InputMap.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace chuchu {
 
@@ -15,6 +17,9 @@ std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+// What a pad's inputs are held under: "pad3:" + the input's name.
+std::string padSource(std::int32_t pad) { return "pad" + std::to_string(pad) + ":"; }
 
 // The button a touch target belongs to: itself or the nearest parent with a button
 // (a label or a picture on a button presses the button).
@@ -69,23 +74,73 @@ void UiInput::pointerUp(Scene& scene, std::int64_t pointer) {
 
 void UiInput::keyDown(Scene& scene, const std::string& keyName) {
     const std::string key = lower(keyName);
-    if (keys_.count(key)) return;
+    inputDown(scene, "key:" + key, InputMap::controlsForKey(key), key);
+}
+
+void UiInput::keyUp(Scene& scene, const std::string& keyName) { inputUp(scene, "key:" + lower(keyName)); }
+
+void UiInput::padDown(Scene& scene, std::int32_t pad, const std::string& padInput) {
+    const std::string input = lower(padInput);
+    inputDown(scene, padSource(pad) + input, InputMap::controlsForPad(input), "");
+}
+
+void UiInput::padUp(Scene& scene, std::int32_t pad, const std::string& padInput) {
+    inputUp(scene, padSource(pad) + lower(padInput));
+}
+
+void UiInput::padGone(Scene& scene, std::int32_t pad) {
+    const std::string prefix = padSource(pad);
+    std::vector<std::string> held;
+    for (const auto& [source, ids] : inputs_)
+        if (source.compare(0, prefix.size(), prefix) == 0) held.push_back(source);
+    for (const std::string& source : held) inputUp(scene, source);
+}
+
+void UiInput::inputDown(Scene& scene, const std::string& source,
+                        const std::vector<std::vector<std::string>>& controls, const std::string& ownKey) {
+    if (inputs_.count(source)) return;
     ++touches_;
     std::vector<std::uint64_t> pressed;
+    auto add = [&](std::uint64_t id) {
+        if (std::find(pressed.begin(), pressed.end(), id) == pressed.end()) pressed.push_back(id);
+    };
+    // Per list of controls: the best candidate so far and its distance from its window's middle.
+    std::vector<std::optional<std::pair<std::uint64_t, float>>> best(controls.size());
     const std::vector<UiNode> nodes = UiLayout::build(scene);
     for (const UiNode& n : nodes) {
         auto* b = n.object->componentOrNull<UiButton>();
         if (!b) continue;
-        const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
-                                       [&](const std::string& k) { return lower(k) == key; });
-        // A key stands for a finger on the button: it works only where a finger could
-        // reach it (a start button on a panel slid off screen must not start the level).
+        const bool bound = !ownKey.empty() && std::any_of(b->keys.begin(), b->keys.end(),
+                                                          [&](const std::string& k) { return lower(k) == ownKey; });
+        std::vector<std::size_t> lists;
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            if (std::find(controls[i].begin(), controls[i].end(), n.object->name()) != controls[i].end())
+                lists.push_back(i);
+        if (!bound && lists.empty()) continue;
+        // A key or a pad stands for a finger on the button: it works only where a finger
+        // could reach it (a start button on a panel slid off screen must not start the level).
         std::string why;
-        if (bound && reachable(nodes, *n.object, *b, why)) pressed.push_back(n.object->id());
+        if (!reachable(nodes, *n.object, *b, why)) continue;
+        if (bound) add(n.object->id());
+        const Vec2 c = n.centreOnScreen();
+        const Vec2 middle((n.clip.x0 + n.clip.x1) / 2, (n.clip.y0 + n.clip.y1) / 2);
+        const float away = glm::length(c - middle);
+        for (std::size_t i : lists)
+            if (!best[i] || away < best[i]->second) best[i] = std::make_pair(n.object->id(), away);
     }
+    for (const auto& candidate : best)
+        if (candidate) add(candidate->first);
     if (pressed.empty()) return;
-    keys_[key] = pressed;
+    inputs_[source] = pressed;
     for (std::uint64_t id : pressed) hold(scene, id);
+}
+
+void UiInput::inputUp(Scene& scene, const std::string& source) {
+    auto it = inputs_.find(source);
+    if (it == inputs_.end()) return;
+    const std::vector<std::uint64_t> ids = it->second;
+    inputs_.erase(it);
+    for (std::uint64_t id : ids) letGo(scene, id);
 }
 
 bool UiInput::reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why) {
@@ -109,21 +164,13 @@ bool UiInput::reachable(const std::vector<UiNode>& nodes, GameObject& o, const U
     return true;
 }
 
-void UiInput::keyUp(Scene& scene, const std::string& keyName) {
-    auto it = keys_.find(lower(keyName));
-    if (it == keys_.end()) return;
-    const std::vector<std::uint64_t> ids = it->second;
-    keys_.erase(it);
-    for (std::uint64_t id : ids) letGo(scene, id);
-}
-
 void UiInput::releaseAll(Scene& scene) {
     std::vector<std::int64_t> ps;
     for (const auto& [p, id] : pointers_) ps.push_back(p);
     for (std::int64_t p : ps) pointerUp(scene, p);
-    std::vector<std::string> ks;
-    for (const auto& [k, ids] : keys_) ks.push_back(k);
-    for (const std::string& k : ks) keyUp(scene, k);
+    std::vector<std::string> held;
+    for (const auto& [source, ids] : inputs_) held.push_back(source);
+    for (const std::string& source : held) inputUp(scene, source);
     scriptTouches_.clear();
 }
 

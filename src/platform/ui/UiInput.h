@@ -1,11 +1,13 @@
 #pragma once
-// Touches, the mouse and keys on the buttons of a scene. Each pointer (a finger,
-// the mouse, a play script's touch) presses at most one button, the topmost one
-// under it, on the way down; the button is released when that pointer lifts,
-// wherever it is then. Several pointers can hold several buttons at once (power
-// held while another button is pressed); a button held by two fingers stays
-// pressed until both lift. Works without a window: the window feeds it events,
-// tests and play scripts call it directly.
+// Touches, the mouse, keys and game controllers on the buttons of a scene. Each
+// pointer (a finger, the mouse, a play script's touch) presses at most one button,
+// the topmost one under it, on the way down; the button is released when that
+// pointer lifts, wherever it is then. Several pointers can hold several buttons at
+// once (power held while another button is pressed); a button held by two fingers
+// stays pressed until both lift. A key or a pad's button holds the buttons the
+// game's table gives it (InputMap) as a finger would, from its down to its up.
+// Works without a window: the window feeds it events, tests and play scripts call
+// it directly.
 
 #include "platform/math/Math.h"
 #include "platform/scene/Scene.h"
@@ -31,10 +33,17 @@ public:
     UiButton* pointerDown(Scene& scene, std::int64_t pointer, Vec2 screenPoint);
     void pointerUp(Scene& scene, std::int64_t pointer);
 
-    // Keys by SDL name ("Up", "Space"), matched without case against the "keys" of
-    // every button that is shown. Key repeats are the caller's to drop.
+    // Keys by SDL name ("Up", "Space"), matched without case against the game's table
+    // (InputMap) and the "keys" of every button. Key repeats are the caller's to drop.
     void keyDown(Scene& scene, const std::string& keyName);
     void keyUp(Scene& scene, const std::string& keyName);
+    // A game controller's button or axis by its SDL name ("a", "righttrigger",
+    // "leftx-"), on the pad `pad` (its instance id); the caller turns axes into
+    // down and up.
+    void padDown(Scene& scene, std::int32_t pad, const std::string& padInput);
+    void padUp(Scene& scene, std::int32_t pad, const std::string& padInput);
+    // The pad went away: whatever it held comes up.
+    void padGone(Scene& scene, std::int32_t pad);
 
     // Pointers and keys that went down so far, on a button or not: a child touching the
     // screen anywhere (game code waits for a pause in these).
@@ -51,11 +60,17 @@ private:
     // Whether a touch at the centre of `o` (the button `wanted` or a part of it) would
     // press that button: shown, on screen, inside its mask, not covered.
     static bool reachable(const std::vector<UiNode>& nodes, GameObject& o, const UiButton& wanted, std::string& why);
+    // An input other than a pointer (`source`: "key:up", "pad3:a") goes down: of each list
+    // of `controls`, it holds the reachable button nearest the middle of its window, and
+    // every reachable button whose own "keys" hold `ownKey`.
+    void inputDown(Scene& scene, const std::string& source, const std::vector<std::vector<std::string>>& controls,
+                   const std::string& ownKey);
+    void inputUp(Scene& scene, const std::string& source);
     void hold(Scene& scene, std::uint64_t buttonObject);
     void letGo(Scene& scene, std::uint64_t buttonObject);
 
     std::map<std::int64_t, std::uint64_t> pointers_;          // pointer -> button object id
-    std::map<std::string, std::vector<std::uint64_t>> keys_;  // lower-case key -> button object ids
+    std::map<std::string, std::vector<std::uint64_t>> inputs_;  // key or pad input -> button object ids
     std::map<std::uint64_t, int> holds_;                      // button object id -> pointers and keys on it
     std::map<std::string, std::int64_t> scriptTouches_;       // control -> pointer
     std::int64_t nextScriptPointer_ = -1000;
