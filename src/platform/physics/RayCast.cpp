@@ -101,7 +101,7 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
     case Collider::Shape::Mesh: {
         const btVector3 to = from + dir * maxLength;
         NearestTriangle cb(from, to);
-        static_cast<btBvhTriangleMeshShape*>(child.shape.get())->performRaycast(&cb, from, to);
+        child.mesh->shape->performRaycast(&cb, from, to);
         return cb.fraction <= 1.0f ? cb.fraction * maxLength : kMiss;
     }
     }
