@@ -28,6 +28,11 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) { active_ = active; }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    scene_->treeChanged();
+}
+
 GameObject& GameObject::addChild(std::string name) { return scene_->createObject(std::move(name), this); }
 
 void GameObject::setParent(GameObject* newParent) {
@@ -46,6 +51,7 @@ void GameObject::setParent(GameObject* newParent) {
     auto& to = newParent ? newParent->children_ : scene_->roots_;
     to.push_back(std::move(self));
     ++transformVersion_;
+    scene_->treeChanged();
 }
 
 GameObject* GameObject::findChildOrNull(std::string_view path) const {
@@ -152,6 +158,7 @@ void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
     scene_->destroyQueued_ = true;
+    scene_->treeChanged();
 }
 
 }  // namespace chuchu
