@@ -77,6 +77,9 @@ struct Entry {
     int group = 0;
     int mask = 0;
     std::uint64_t poseKey = 0;
+    // A static entry's box in the world for the ray tests, kept until it is moved.
+    bool rayBoxKnown = false;
+    btVector3 rayBoxLo, rayBoxHi;
 };
 
 struct RigidBody::Impl {

@@ -416,6 +416,7 @@ void PhysicsWorld::syncEntries() {
         const std::uint64_t key = poseKeyOf(o);
         if (key != e.poseKey) {
             e.poseKey = key;
+            e.rayBoxKnown = false;
             e.object->setWorldTransform(toBt(o.position(), o.rotation()));
             if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
         }
