@@ -1,7 +1,9 @@
 // How fast the game simulates and how soon it shows its first frame.
 //   - every level's play script run headless (as tests/play/run-play.sh runs it,
-//     seed 1): game seconds per wall second, and the longest single physics step
-//     that was not the first of its scene (the first builds the whole world);
+//     seed 1): game seconds per wall second (and per second of the main thread's
+//     run time), and the longest single physics step that was not the first of
+//     its scene (the first builds the whole world), the longest frame, and the
+//     longest first frame of a scene, all in thread run time;
 //   - start-up with a window (SDL's offscreen driver): time from start to the
 //     first drawn frame, against an empty SDL + GL window opened in the same way,
 //     each in a fresh process, median of five.
@@ -14,6 +16,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,11 +38,23 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// Time this thread has run: a step the machine's scheduler interrupted (another
+// program's turn) does not look long.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // What the two timing modules saw during one run.
 struct Watch {
-    Clock::time_point stepStart;
-    double longestStep = 0;  // seconds, first step of each scene left out
+    double stepStart = 0;
+    double longestStep = 0;  // seconds of thread time, first step of each scene left out
     bool firstStepOfScene = true;
+    double frameStart = 0;
+    double longestFrame = 0;  // the same for whole frames
+    double longestSceneStart = 0;  // the longest first frame of a scene (its world is built then)
+    bool firstFrameOfScene = true;
     double gameSeconds = 0;
     bool timeFirstFrame = false;
     Clock::time_point runStart;
@@ -50,21 +65,28 @@ Watch watch;
 // Runs just before the physics module's step (order 10) ...
 class StepStart : public EngineModule {
 public:
-    void physicsStep(Scene&, float) override { watch.stepStart = Clock::now(); }
+    void input(Scene&, float) override { watch.frameStart = threadSeconds(); }
+    void physicsStep(Scene&, float) override { watch.stepStart = threadSeconds(); }
 };
 // ... and just after it; it also counts game time and sees the first frame drawn (render is order 80).
 class StepEnd : public EngineModule {
 public:
-    void sceneLoaded(Scene&) override { watch.firstStepOfScene = true; }
+    void sceneLoaded(Scene&) override { watch.firstStepOfScene = watch.firstFrameOfScene = true; }
     void physicsStep(Scene&, float) override {
-        const double s = secondsSince(watch.stepStart);
+        const double s = threadSeconds() - watch.stepStart;
         if (!watch.firstStepOfScene) watch.longestStep = std::max(watch.longestStep, s);
         watch.firstStepOfScene = false;
     }
     void render(Scene&) override {
         if (watch.timeFirstFrame && watch.firstFrame < 0) watch.firstFrame = secondsSince(watch.runStart);
     }
-    void audio(Scene&, float frameDt) override { watch.gameSeconds += frameDt; }
+    void audio(Scene&, float frameDt) override {
+        watch.gameSeconds += frameDt;
+        const double s = threadSeconds() - watch.frameStart;
+        if (!watch.firstFrameOfScene) watch.longestFrame = std::max(watch.longestFrame, s);
+        else watch.longestSceneStart = std::max(watch.longestSceneStart, s);
+        watch.firstFrameOfScene = false;
+    }
 };
 const bool startRegistered =
     ModuleRegistry::addModule("bench-step-start", 9, [](const EngineSettings&) { return std::make_unique<StepStart>(); });
@@ -116,7 +138,7 @@ template <class R, class F> R inChild(F measure, R failed) {
 
 struct LevelRun {
     bool held;
-    double gameSeconds, wallSeconds, longestStep;
+    double gameSeconds, wallSeconds, cpuSeconds, longestStep, longestFrame, longestSceneStart;
 };
 
 LevelRun runLevel(const fs::path& play) {
@@ -127,20 +149,26 @@ LevelRun runLevel(const fs::path& play) {
     args.push_back(play.string());
     watch = Watch{};
     const auto t = Clock::now();
+    const double cpu = threadSeconds();
     const int status = Launcher::run(args);
     const double wall = secondsSince(t);
+    const double cpuUsed = threadSeconds() - cpu;
     fs::remove_all(prefs);
-    return {status == 0, watch.gameSeconds, wall, watch.longestStep};
+    return {status == 0, watch.gameSeconds, wall, cpuUsed, watch.longestStep, watch.longestFrame, watch.longestSceneStart};
 }
 
 void BM_HeadlessLevel(benchmark::State& state, const std::string& script) {
     const fs::path play = playDir / script;
     for (auto _ : state) {
-        const LevelRun r = inChild([&] { return runLevel(play); }, LevelRun{false, 0, 1, 0});
+        const LevelRun r = inChild([&] { return runLevel(play); }, LevelRun{false, 0, 1, 1, 0, 0, 0});
         if (!r.held) state.SkipWithError("the play script did not hold");
         state.counters["game_s"] = r.gameSeconds;
         state.counters["x_realtime"] = r.gameSeconds / r.wallSeconds;
+        // The same against the main thread's own run time, steadier on a busy machine.
+        state.counters["x_realtime_cpu"] = r.gameSeconds / r.cpuSeconds;
         state.counters["longest_step_ms"] = r.longestStep * 1000;
+        state.counters["longest_frame_ms"] = r.longestFrame * 1000;
+        state.counters["scene_start_ms"] = r.longestSceneStart * 1000;
     }
 }
 
