@@ -134,6 +134,8 @@ void Scene::flushDestroyed() {
             }
         };
     sweep(roots_);
+    // Again: a shutdown routine may have looked something up while the sweep ran.
+    treeChanged();
 }
 
 void Scene::initializeComponents() {
