@@ -109,31 +109,28 @@ void AudioDevice::uploadClips(const ClipLibrary& library) {
     // Buffers still attached to sources cannot go; a reload only happens between scenes.
     for (const auto& [name, buffer] : buffers_) alDeleteBuffers(1, &buffer);
     buffers_.clear();
-    for (const std::string& name : library.names()) {
-        upload(*library.findOrNull(name));
-    }
 }
 
-bool AudioDevice::upload(const SynthClip& clip) {
+unsigned AudioDevice::bufferFor(const SynthClip& clip) {
+    if (auto it = buffers_.find(clip.name); it != buffers_.end()) return it->second;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR) return false;
+    if (alGetError() != AL_NO_ERROR) return 0;
     const std::vector<std::int16_t>& pcm = clip.pcm();
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)), clip.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        return false;
+        return 0;
     }
     buffers_[clip.name] = buffer;
-    return true;
+    return buffer;
 }
 
 unsigned AudioDevice::startSource(const SynthClip& clip, float gain, float pitch, bool loop) {
     if (!makeCurrent()) return 0;
-    auto it = buffers_.find(clip.name);
-    if (it == buffers_.end() && !clip.oggFile.empty() && upload(clip)) it = buffers_.find(clip.name);
-    if (it == buffers_.end()) return 0;
+    const unsigned buffer = bufferFor(clip);
+    if (!buffer) return 0;
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
@@ -142,7 +139,7 @@ unsigned AudioDevice::startSource(const SynthClip& clip, float gain, float pitch
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
-    alSourcei(source, AL_BUFFER, ALint(it->second));
+    alSourcei(source, AL_BUFFER, ALint(buffer));
     update(source, gain, pitch, loop);
     alSourcePlay(source);
     return source;

@@ -22,7 +22,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // Uploads every clip of the library (again after the library was reloaded).
+    // Forgets the buffers of a library that has since been reloaded. Clips are
+    // uploaded one by one when first played.
     void uploadClips(const ClipLibrary& library);
     // A source playing the clip from its start with these settings; 0 when OpenAL
     // has no source left (the voice is then silent).
@@ -40,7 +41,8 @@ public:
 private:
     AudioDevice() = default;
     bool makeCurrent();
-    bool upload(const SynthClip& clip);
+    // The clip's buffer, uploaded on first use; 0 when OpenAL refuses it.
+    unsigned bufferFor(const SynthClip& clip);
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     bool loopback_ = false;

@@ -14,9 +14,8 @@ namespace chuchu {
 AudioModule::AudioModule(Output output, int loopbackRate) {
     ClipLibrary& library = ClipLibrary::instance();
     library.ensureLoaded();
-    // Synthesis first: an output opened before it would play silence meanwhile.
-    if (output != Output::Silent)
-        for (const std::string& name : library.names()) (void)library.findOrNull(name)->pcm();
+    // Off the path to the first frame: a clip asked for before the worker made it is made then.
+    if (output != Output::Silent) library.synthesizeInBackground();
     std::string why;
     if (output == Output::Device) device_ = AudioDevice::openDefault(why);
     else if (output == Output::Loopback) device_ = AudioDevice::openLoopback(loopbackRate, why);

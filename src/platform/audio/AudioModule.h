@@ -1,5 +1,5 @@
 #pragma once
-// The "audio" module (order 40): synthesizes the clips at start-up, opens the
+// The "audio" module (order 40): starts the clips' synthesis on a worker, opens the
 // output, and after each frame mirrors every scene voice onto an OpenAL source
 // (volume, pitch, looping). While the engine is paused the sources pause; when a
 // scene unloads everything it played stops. With no device (or --headless) it is

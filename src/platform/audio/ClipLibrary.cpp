@@ -29,13 +29,37 @@ std::vector<std::int16_t> toPcm(const std::vector<float>& s) {
 }  // namespace
 
 const std::vector<std::int16_t>& SynthClip::pcm() const {
-    if (!pcm_) pcm_ = oggFile.empty() ? toPcm(synthesizeClip(description, sampleRate)) : decodeOggVorbis(oggFile);
-    return *pcm_;
+    std::call_once(made_, [this] {
+        pcm_ = oggFile.empty() ? toPcm(synthesizeClip(description, sampleRate)) : decodeOggVorbis(oggFile);
+    });
+    return pcm_;
 }
 
 ClipLibrary& ClipLibrary::instance() {
     static ClipLibrary library;
     return library;
+}
+
+ClipLibrary::~ClipLibrary() { stopWorker(); }
+
+void ClipLibrary::stopWorker() {
+    if (!worker_.joinable()) return;
+    stopWorker_ = true;
+    worker_.join();
+    stopWorker_ = false;
+}
+
+void ClipLibrary::synthesizeInBackground() {
+    stopWorker();
+    std::vector<std::shared_ptr<const SynthClip>> clips;
+    for (const auto& [name, clip] : clips_) clips.push_back(clip);
+    // The worker holds its own references: a reload meanwhile only makes its work unused.
+    worker_ = std::thread([this, clips = std::move(clips)] {
+        for (const auto& clip : clips) {
+            if (stopWorker_) return;
+            (void)clip->pcm();
+        }
+    });
 }
 
 void ClipLibrary::ensureLoaded() {

@@ -1,18 +1,21 @@
 #pragma once
 // The game's sound clips, described in data/audio/clips.json and read when the
-// game starts. Samples are synthesized on first use and kept for the whole run:
-// an audio device asks for all of them at start-up (tens of milliseconds), while a
-// headless run, which only keeps the books, never pays for them.
+// game starts. Samples are synthesized on first use and kept for the whole run.
+// With an audio device a worker thread makes them all in the background from
+// start-up (tens of milliseconds), so that neither the first frame nor the first
+// sound waits; a headless run, which only keeps the books, never pays for them.
 
 #include "platform/audio/ClipSynth.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <map>
 #include <set>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace chuchu {
@@ -26,16 +29,19 @@ struct SynthClip {
     // Set for a clip recorded in an Ogg Vorbis file (the spoken texts): decoded on first use.
     std::filesystem::path oggFile;
 
-    // Mono 16-bit samples, synthesized (or decoded) on the first call.
+    // Mono 16-bit samples, synthesized (or decoded) on the first call (from any thread;
+    // a second caller waits for the first).
     const std::vector<std::int16_t>& pcm() const;
 
 private:
-    mutable std::optional<std::vector<std::int16_t>> pcm_;
+    mutable std::once_flag made_;
+    mutable std::vector<std::int16_t> pcm_;
 };
 
 class ClipLibrary {
 public:
     static ClipLibrary& instance();
+    ~ClipLibrary();
 
     // Synthesizes the clips of data/audio/clips.json on the first call; later calls do nothing.
     void ensureLoaded();
@@ -54,12 +60,17 @@ public:
     bool empty() const { return clips_.empty(); }
     // Bumped by every load, so that a device knows to upload the clips again.
     std::uint64_t generation() const { return generation_; }
+    // Starts synthesizing every clip of the library on a worker thread and returns at once.
+    void synthesizeInBackground();
 
 private:
+    void stopWorker();
     std::map<std::string, std::shared_ptr<const SynthClip>> clips_;
     std::set<std::string> silent_;
     std::uint64_t generation_ = 0;
     bool tried_ = false;
+    std::thread worker_;
+    std::atomic<bool> stopWorker_{false};
 };
 
 }  // namespace chuchu

@@ -9,7 +9,9 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace chuchu {
@@ -28,6 +30,19 @@ constexpr int Solid = Cars | Stops | Scenery | Ground;
 
 int groupOf(CollisionLayer layer);
 
+// A mesh collider's triangles and their Bullet tree. Building the tree is the
+// dearest part of a rebuild (the track's), so the world keeps it per collider
+// while the collider, its mesh and its scale stay the same.
+struct MeshShape {
+    std::string meshName;
+    std::shared_ptr<const void> source;  // the MeshLibrary data it was made from
+    Vec3 scale{1};
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
 // One collider turned into a Bullet shape, placed relative to its entry's root.
 struct ChildShape {
     Collider* collider = nullptr;
@@ -38,11 +53,9 @@ struct ChildShape {
     float radius = 0.5f;
     float halfSegment = 0;  // capsule: half the distance between the cap centres
     int axis = 1;
-    std::unique_ptr<btCollisionShape> shape;
-    // Mesh colliders keep their triangles alive for Bullet.
-    std::vector<btVector3> vertices;
-    std::vector<int> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionShape> shape;  // every kind but Mesh
+    std::shared_ptr<const MeshShape> mesh;     // Mesh
+    btCollisionShape* bullet() const { return mesh ? mesh->shape.get() : shape.get(); }
 };
 
 // One collision object of the Bullet world: a body's solid colliders, a body's or
@@ -64,6 +77,9 @@ struct Entry {
     int group = 0;
     int mask = 0;
     std::uint64_t poseKey = 0;
+    // A static entry's box in the world for the ray tests, kept until it is moved.
+    bool rayBoxKnown = false;
+    btVector3 rayBoxLo, rayBoxHi;
 };
 
 struct RigidBody::Impl {
@@ -93,6 +109,8 @@ struct PhysicsWorld::State {
         bool operator==(const Pair& o) const = default;
     };
     std::vector<Pair> touching;  // sorted
+    // Mesh trees kept across rebuilds, by collider (dropped with the collider).
+    std::map<const Collider*, std::shared_ptr<const MeshShape>> meshes;
 };
 
 // The sum of the transform versions up the parent chain: changes whenever game

@@ -25,7 +25,10 @@ Vec3 worldScaleOf(const GameObject& o) {
     return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
-std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Quat& rootRot, bool onBody) {
+using MeshCache = std::map<const Collider*, std::shared_ptr<const MeshShape>>;
+
+std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Quat& rootRot, bool onBody,
+                                       MeshCache& meshes) {
     auto child = std::make_unique<ChildShape>();
     child->collider = &c;
     child->kind = c.shape();
@@ -74,26 +77,38 @@ std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Q
             Log::dataError("object \"" + o.path() + "\": key \"MeshCollider.mesh\": no mesh \"" + mc.mesh + "\"");
             return nullptr;
         }
-        for (const Vec3& p : mesh->positions) child->vertices.push_back(toBt(p * s));
+        auto kept = meshes.find(&c);
+        if (kept != meshes.end() && kept->second->meshName == mc.mesh && kept->second->source.get() == mesh.get() &&
+            kept->second->scale == s) {
+            child->mesh = kept->second;
+            break;
+        }
+        auto made = std::make_shared<MeshShape>();
+        made->meshName = mc.mesh;
+        made->source = mesh;
+        made->scale = s;
+        for (const Vec3& p : mesh->positions) made->vertices.push_back(toBt(p * s));
         const std::size_t n = mesh->indices.size() / 3 * 3;
         for (std::size_t i = 0; i < n; ++i) {
             if (mesh->indices[i] >= mesh->positions.size()) {
                 Log::dataError("object \"" + o.path() + "\": mesh \"" + mc.mesh + "\" has a bad index");
                 return nullptr;
             }
-            child->indices.push_back(int(mesh->indices[i]));
+            made->indices.push_back(int(mesh->indices[i]));
         }
-        child->meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            int(n / 3), child->indices.data(), int(3 * sizeof(int)), int(child->vertices.size()),
-            reinterpret_cast<btScalar*>(child->vertices.data()), int(sizeof(btVector3)));
-        child->shape = std::make_unique<btBvhTriangleMeshShape>(child->meshArray.get(), true);
+        made->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            int(n / 3), made->indices.data(), int(3 * sizeof(int)), int(made->vertices.size()),
+            reinterpret_cast<btScalar*>(made->vertices.data()), int(sizeof(btVector3)));
+        made->shape = std::make_unique<btBvhTriangleMeshShape>(made->meshArray.get(), true);
+        meshes[&c] = made;
+        child->mesh = std::move(made);
         break;
     }
     }
     return child;
 }
 
-void buildShape(Entry& e) {
+void buildShape(Entry& e, MeshCache& meshes) {
     e.children.clear();
     e.memberActive.clear();
     e.memberPose.clear();
@@ -108,9 +123,9 @@ void buildShape(Entry& e) {
         // whether the entry is in the world follows that object's active flag, so
         // switching it on again (a blade piece) needs no rebuild.
         if (!active && &c->object() != e.root) continue;
-        auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body);
+        auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body, meshes);
         if (!child) continue;
-        e.compound->addChildShape(child->local, child->shape.get());
+        e.compound->addChildShape(child->local, child->bullet());
         e.children.push_back(std::move(child));
     }
 }
@@ -236,6 +251,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
 
 void PhysicsWorld::removeCollider(Collider& collider) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
+    state_->meshes.erase(&collider);
     dirty_ = true;
 }
 
@@ -280,7 +296,7 @@ void PhysicsWorld::rebuild() {
         const bool wasIn = e.inWorld;
         if (wasIn) s.world->removeRigidBody(impl.rb);
         impl.rb->setCollisionShape(impl.emptyShape.get());
-        buildShape(e);
+        buildShape(e, s.meshes);
         if (e.children.empty()) {
             impl.rb->setCollisionShape(impl.emptyShape.get());
             impl.localInertia = Vec3(1);
@@ -300,7 +316,7 @@ void PhysicsWorld::rebuild() {
         }
     }
     for (auto& e : s.entries) {
-        buildShape(*e);
+        buildShape(*e, s.meshes);
         e->object = std::make_unique<btCollisionObject>();
         e->object->setCollisionShape(e->compound.get());
         e->object->setUserPointer(e.get());
@@ -396,6 +412,7 @@ void PhysicsWorld::syncEntries() {
         const std::uint64_t key = poseKeyOf(o);
         if (key != e.poseKey) {
             e.poseKey = key;
+            e.rayBoxKnown = false;
             e.object->setWorldTransform(toBt(o.position(), o.rotation()));
             if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
         }

@@ -101,7 +101,7 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
     case Collider::Shape::Mesh: {
         const btVector3 to = from + dir * maxLength;
         NearestTriangle cb(from, to);
-        static_cast<btBvhTriangleMeshShape*>(child.shape.get())->performRaycast(&cb, from, to);
+        child.mesh->shape->performRaycast(&cb, from, to);
         return cb.fraction <= 1.0f ? cb.fraction * maxLength : kMiss;
     }
     }
@@ -115,10 +115,19 @@ GameObject* PhysicsWorld::raycastDownOrNull(const Vec3& origin, float maxLength)
     const btVector3 dir(0, -1, 0);
     float best = maxLength;
     GameObject* hit = nullptr;
-    auto test = [&](const Entry& e, const btTransform& t) {
+    auto test = [&](Entry& e, const btTransform& t) {
         if (e.children.empty()) return;
         btVector3 lo, hi;
-        e.compound->getAabb(t, lo, hi);
+        if (e.kind != Entry::Kind::Static) {
+            e.compound->getAabb(t, lo, hi);
+        } else {
+            if (!e.rayBoxKnown) {
+                e.compound->getAabb(t, e.rayBoxLo, e.rayBoxHi);
+                e.rayBoxKnown = true;
+            }
+            lo = e.rayBoxLo;
+            hi = e.rayBoxHi;
+        }
         if (from.x() < lo.x() || from.x() > hi.x() || from.z() < lo.z() || from.z() > hi.z()) return;
         if (from.y() < lo.y() || from.y() - best > hi.y()) return;
         for (const auto& child : e.children) {

@@ -28,6 +28,11 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) { active_ = active; }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    scene_->treeChanged();
+}
+
 GameObject& GameObject::addChild(std::string name) { return scene_->createObject(std::move(name), this); }
 
 GameObject* GameObject::findChildOrNull(std::string_view path) const {
@@ -134,6 +139,7 @@ void GameObject::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
     scene_->destroyQueued_ = true;
+    scene_->treeChanged();
 }
 
 }  // namespace chuchu

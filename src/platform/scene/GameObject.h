@@ -23,7 +23,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     Scene& scene() const { return *scene_; }
     // Unique for the run: a stale handle compares ids and finds nothing.
     std::uint64_t id() const { return id_; }

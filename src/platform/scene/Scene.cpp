@@ -17,6 +17,7 @@ Scene::~Scene() {
     forEachObject([](GameObject& o) {
         for (auto& c : o.components_) c->shutdown();
     });
+    treeChanged();
     roots_.clear();
     services_.clear();
 }
@@ -27,6 +28,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     ref.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(obj));
     registerObject(ref);
+    treeChanged();
     return ref;
 }
 
@@ -46,11 +48,19 @@ GameObject* findByName(const std::vector<std::unique_ptr<GameObject>>& list, std
 
 GameObject* Scene::findOrNull(std::string_view nameOrPath) const {
     if (nameOrPath.empty()) return nullptr;
+    if (foundVersion_ != treeVersion_) {
+        found_.clear();
+        foundVersion_ = treeVersion_;
+    }
+    if (auto it = found_.find(nameOrPath); it != found_.end()) return it->second;
     const auto slash = nameOrPath.find('/');
-    GameObject* head = findByName(roots_, nameOrPath.substr(0, slash));
-    if (!head || slash == std::string_view::npos) return head;
-    GameObject* found = head->findChildOrNull(nameOrPath.substr(slash + 1));
-    return found && !found->destroyPending() ? found : nullptr;
+    GameObject* found = findByName(roots_, nameOrPath.substr(0, slash));
+    if (found && slash != std::string_view::npos) {
+        found = found->findChildOrNull(nameOrPath.substr(slash + 1));
+        if (found && found->destroyPending()) found = nullptr;
+    }
+    found_.emplace(std::string(nameOrPath), found);
+    return found;
 }
 
 GameObject& Scene::find(std::string_view nameOrPath) const {
@@ -110,6 +120,7 @@ void Scene::destroyNow(GameObject& o) {
 void Scene::flushDestroyed() {
     if (!destroyQueued_) return;
     destroyQueued_ = false;
+    treeChanged();
     std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweep =
         [&](std::vector<std::unique_ptr<GameObject>>& list) {
             for (auto it = list.begin(); it != list.end();) {
@@ -123,6 +134,8 @@ void Scene::flushDestroyed() {
             }
         };
     sweep(roots_);
+    // Again: a shutdown routine may have looked something up while the sweep ran.
+    treeChanged();
 }
 
 void Scene::initializeComponents() {

@@ -37,6 +37,8 @@ public:
 
     // An object by exact name (the first in depth-first order, active or not), or by a
     // child path "a/b/c" whose first name is found anywhere and the rest as children.
+    // Answers are remembered until the tree changes (an object made, renamed, moved to
+    // another parent or destroyed), so game code may ask every frame.
     GameObject* findOrNull(std::string_view nameOrPath) const;
     // As findOrNull, but a missing object is a faulty scene: asserts with the name.
     GameObject& find(std::string_view nameOrPath) const;
@@ -84,6 +86,7 @@ private:
     void registerComponent(Component& c);
     void unregisterComponent(Component& c);
     void destroyNow(GameObject& o);
+    void treeChanged() { ++treeVersion_; }
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -95,6 +98,9 @@ private:
     bool destroyQueued_ = false;
     bool tearingDown_ = false;
     double time_ = 0;
+    std::uint64_t treeVersion_ = 0;
+    mutable std::uint64_t foundVersion_ = 0;
+    mutable std::map<std::string, GameObject*, std::less<>> found_;
 };
 
 }  // namespace chuchu

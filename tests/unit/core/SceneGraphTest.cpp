@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace chuchu;
 
 namespace {
@@ -84,4 +86,40 @@ TEST(SceneGraph, FindByNameAndPathActiveAndDeferredDestroy) {
     s.flushDestroyed();
     EXPECT_EQ(s.objectByIdOrNull(id), nullptr);
     EXPECT_EQ(s.roots().size(), 1u);
+}
+
+// Lookups are remembered between calls: each change of the tree must show in the
+// next answer, misses included (a name asked for before its object exists).
+TEST(SceneGraph, RememberedLookupsFollowEveryChangeOfTheTree) {
+    Scene s("t");
+    GameObject& a = s.createObject("a");
+    GameObject& b = s.createObject("b");
+    EXPECT_EQ(s.findOrNull("w03"), nullptr);
+    EXPECT_EQ(s.findOrNull("a/w03"), nullptr);
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const char* name;
+        std::function<GameObject*()> expected;
+    };
+    GameObject* made = nullptr;
+    GameObject* top = nullptr;
+    const Case cases[] = {
+        {"made", [&] { made = &a.addChild("w03"); }, "w03", [&] { return made; }},
+        {"made, by path", [] {}, "a/w03", [&] { return made; }},
+        {"moved to another parent", [&] { made->setParent(&b); }, "a/w03", [] { return nullptr; }},
+        {"found under its new parent", [] {}, "b/w03", [&] { return made; }},
+        {"renamed", [&] { made->setName("w04"); }, "w03", [] { return nullptr; }},
+        {"found by its new name", [] {}, "w04", [&] { return made; }},
+        {"one of the same name made ahead of it", [&] { top = &s.createObject("w04"); }, "w04", [&] { return top; }},
+        {"that one destroyed", [&] { top->destroy(); }, "w04", [&] { return made; }},
+        {"and swept away", [&] { s.flushDestroyed(); }, "w04", [&] { return made; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)s.findOrNull(c.name);  // remembered before the change
+        c.apply();
+        EXPECT_EQ(s.findOrNull(c.name), c.expected());
+    }
 }

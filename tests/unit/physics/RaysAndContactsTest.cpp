@@ -2,6 +2,7 @@
 
 #include "platform/behaviour/Behaviour.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsInternal.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/script/ScriptHooks.h"
 
@@ -193,4 +194,36 @@ TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {
     probe.setEnabled(false);
     s.steps(20);
     EXPECT_TRUE(probe.contacts.empty());
+}
+
+namespace {
+const MeshShape* meshTreeOf(PhysicsWorld& world, const std::string& name) {
+    for (const auto& e : world.state().entries)
+        if (e->root->name() == name && !e->children.empty()) return e->children.front()->mesh.get();
+    return nullptr;
+}
+}  // namespace
+
+// Destroying a car regroups the world; the track's triangle tree is kept, and made
+// again only for a mesh collider whose scale has changed.
+TEST(Rays, MeshTreeKeptAcrossARebuildAndMadeAgainWhenScaled) {
+    addSlabMesh();
+    PhysicsScene s(kRayScene);
+    Scene& scene = s.scene();
+    s.steps(1);
+    const MeshShape* first = meshTreeOf(s.world(), "agujas1Recta");
+    ASSERT_NE(first, nullptr);
+
+    scene.find("w00").destroy();
+    scene.flushDestroyed();
+    s.steps(1);
+    EXPECT_EQ(meshTreeOf(s.world(), "agujas1Recta"), first);
+    EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, -3}, 0.8f).value_or(""), "agujas1Recta");
+    EXPECT_EQ(Physics::raycastDownName(scene, {2.5f, 0.8f, -3}, 0.7f).value_or(""), "");
+
+    scene.find("agujas1Recta").setLocalScale({3, 1, 3});
+    s.world().markDirty();
+    s.steps(1);
+    EXPECT_NE(meshTreeOf(s.world(), "agujas1Recta"), first);
+    EXPECT_EQ(Physics::raycastDownName(scene, {2.5f, 0.8f, -3}, 0.7f).value_or(""), "agujas1Recta");
 }
