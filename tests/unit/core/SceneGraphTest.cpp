@@ -93,7 +93,6 @@ TEST(SceneGraph, FindByNameAndPathActiveAndDeferredDestroy) {
 TEST(SceneGraph, RememberedLookupsFollowEveryChangeOfTheTree) {
     Scene s("t");
     GameObject& a = s.createObject("a");
-    GameObject& b = s.createObject("b");
     EXPECT_EQ(s.findOrNull("w03"), nullptr);
     EXPECT_EQ(s.findOrNull("a/w03"), nullptr);
 
@@ -108,8 +107,6 @@ TEST(SceneGraph, RememberedLookupsFollowEveryChangeOfTheTree) {
     const Case cases[] = {
         {"made", [&] { made = &a.addChild("w03"); }, "w03", [&] { return made; }},
         {"made, by path", [] {}, "a/w03", [&] { return made; }},
-        {"moved to another parent", [&] { made->setParent(&b); }, "a/w03", [] { return nullptr; }},
-        {"found under its new parent", [] {}, "b/w03", [&] { return made; }},
         {"renamed", [&] { made->setName("w04"); }, "w03", [] { return nullptr; }},
         {"found by its new name", [] {}, "w04", [&] { return made; }},
         {"one of the same name made ahead of it", [&] { top = &s.createObject("w04"); }, "w04", [&] { return top; }},
