@@ -33,7 +33,7 @@ struct IdiomaCatalogo {
     void (d::*carga)();
 };
 
-const std::vector<IdiomaCatalogo> kIdiomas = {
+const std::vector<IdiomaCatalogo> kIdiomasCatalogo = {
     {"English", &d::leeDatosEnglish},        {"Spanish", &d::leeDatosSpanish},
     {"Russian", &d::leeDatosRuso},           {"French", &d::leeDatosFrances},
     {"Portuguese", &d::leeDatosPortugues},   {"German", &d::leeDatosAleman},
@@ -175,7 +175,7 @@ TEST(TextosEnEtiquetas, EveryCatalogueTextFitsItsLabelInEveryLanguage) {
     UiScreen::setSize(Vec2(1280, 720));
     std::map<std::string, std::unique_ptr<Scene>> escenas;
     d catalogo;
-    for (const IdiomaCatalogo& idioma : kIdiomas) {
+    for (const IdiomaCatalogo& idioma : kIdiomasCatalogo) {
         (catalogo.*idioma.carga)();
         const HanStyle han = FontChain::hanStyleForLanguage(idioma.nombre);
         for (const Etiqueta& e : etiquetas()) {
@@ -183,7 +183,7 @@ TEST(TextosEnEtiquetas, EveryCatalogueTextFitsItsLabelInEveryLanguage) {
             if (!escena) escena = SceneLoader::load(e.escena);
             std::vector<std::string> textos;
             for (const Texto& t : e.textos) textos.push_back(t.valor());
-            revisaEtiqueta(*escena, escena->find(e.nombre), textos, han, &idioma == &kIdiomas.front(), idioma.nombre);
+            revisaEtiqueta(*escena, escena->find(e.nombre), textos, han, &idioma == &kIdiomasCatalogo.front(), idioma.nombre);
         }
     }
 }
@@ -201,10 +201,10 @@ TEST(TextosEnEtiquetas, EveryGrownUpCornerTextFitsItsLabelInEveryLanguage) {
     GameObject& panel = escena->find("GUIrinconPanel");
     std::vector<std::string> nombresIdiomas;
     for (int i = 0; i < ajustes::kNumIdiomas; ++i) nombresIdiomas.push_back(ajustes::idiomasDelJuego()[i].nombrePropio);
-    for (const IdiomaCatalogo& idioma : kIdiomas) {
+    for (const IdiomaCatalogo& idioma : kIdiomasCatalogo) {
         d::idiomaTipo = idioma.nombre;
         const HanStyle han = FontChain::hanStyleForLanguage(idioma.nombre);
-        const bool primera = &idioma == &kIdiomas.front();
+        const bool primera = &idioma == &kIdiomasCatalogo.front();
         // Each label with every text it shows: taken from the card in each state.
         std::map<GameObject*, std::vector<std::string>> vistos;
         auto anota = [&] {
