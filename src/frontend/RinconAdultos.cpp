@@ -65,6 +65,7 @@ void RinconAdultos::aprieta() {
 void RinconAdultos::suelta() { sosteniendo_ = false; }
 
 void RinconAdultos::onFrame() {
+    if (abierto()) piezas::muestraFoco(*panel_);
     if (!sosteniendo_) return;
     sostenido_ += chuchu::Time::deltaTime();
     if (sostenido_ < kSegundosSostenido) return;
@@ -175,11 +176,13 @@ void RinconAdultos::abre() {
     panel_->scene().find("GUIrinconConfirma").setActive(false);
     muestra();
     panel_->setActive(true);
+    chuchu::UiInput::of(panel_->scene()).setFocusArea(panel_->scene(), panel_);
 }
 
 void RinconAdultos::cierra() {
     if (!abierto()) return;
     panel_->setActive(false);
+    chuchu::UiInput::of(panel_->scene()).setFocusArea(panel_->scene(), nullptr);
 }
 
 void RinconAdultos::muestra() {
