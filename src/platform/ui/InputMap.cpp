@@ -36,7 +36,7 @@ std::vector<InputRow> makeRows() {
         {"Rating: yes (a grown-up's check first)", {"GUIplaca"}, {"Return", "Keypad Enter"}, {"a", "start"}},
         {"Rating: no / close the grown-up's check", {"GUIplacaNO", "GUIpuertaNO"}, {"Escape"}, {"b", "back"}},
         {"Menu: the grown-up corner (held 2 s)", {"GUIrincon"}, {"G"}, {"back"}},
-        {"Grown-ups: leave / no", {"GUIrinconNo", "GUIrinconVolver"}, {"Escape"}, {"b", "back"}},
+        {"Grown-ups: leave / no", {"GUIrinconNo", "GUIrinconTeclasVolver", "GUIrinconVolver"}, {"Escape"}, {"b", "back"}},
         {"Grown-ups: move up", {"@focus:up"}, {"Up"}, {"dpup", "lefty-"}},
         {"Grown-ups: move down", {"@focus:down"}, {"Down"}, {"dpdown", "lefty+"}},
         {"Grown-ups: move left", {"@focus:left"}, {"Left"}, {"dpleft", "leftx-"}},
