@@ -6,6 +6,7 @@
 #include "frontend/rateit.h"
 #include "platform/app/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/script/ScriptHooks.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/InputMap.h"
@@ -30,6 +31,20 @@ const bool registeredOps = chuchu::registerOperations<RinconAdultos>("RinconAdul
     {"cierra", &RinconAdultos::cierra}, {"abreTeclas", &RinconAdultos::abreTeclas},
     {"cierraTeclas", &RinconAdultos::cierraTeclas},
 });
+
+// What the trace and play scripts read: "rincon" 0 shut, 1 the check on show, 2 the
+// settings, 3 the page of keys; "foco" the control framed for keys and pads.
+struct Visto {
+    int estado = 0;
+    std::string foco;
+};
+Visto& visto() {
+    static Visto v;
+    return v;
+}
+const bool hookEstado =
+    chuchu::ScriptHooks::addField("rincon", [] { return chuchu::ScriptValue::number(visto().estado); });
+const bool hookFoco = chuchu::ScriptHooks::addField("foco", [] { return chuchu::ScriptValue::string(visto().foco); });
 
 // Calm colours for a grown-up: a dimmed screen, a pale card, quiet blue-grey keys.
 const chuchu::Color kFondo{0.1f, 0.14f, 0.22f, 0.88f};
@@ -93,8 +108,17 @@ void RinconAdultos::aprieta() {
 
 void RinconAdultos::suelta() { sosteniendo_ = false; }
 
+RinconAdultos::~RinconAdultos() { visto() = {}; }
+
 void RinconAdultos::onFrame() {
     if (abierto()) piezas::muestraFoco(*panel_);
+    chuchu::Scene& escena = object().scene();
+    visto().estado = puerta_ && puerta_->abierta() ? 1
+                     : !abierto()                 ? 0
+                     : escena.find("GUIrinconTeclasCarta").activeSelf() ? 3
+                                                                        : 2;
+    chuchu::GameObject* foco = chuchu::UiInput::of(escena).focusedOrNull(escena);
+    visto().foco = foco ? foco->name() : "";
     if (!sosteniendo_) return;
     sostenido_ += chuchu::Time::deltaTime();
     if (sostenido_ < kSegundosSostenido) return;

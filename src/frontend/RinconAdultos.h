@@ -27,6 +27,7 @@ public:
     // How long the corner button must be held.
     static constexpr float kSegundosSostenido = 2.0f;
 
+    ~RinconAdultos() override;
     void onStart() override;
     void onFrame() override;
 
