@@ -272,10 +272,23 @@ TEST_F(PadAndKeys, TheGrownUpCornerOpensWithAPadOnlyThroughTheCheckAndItsSetting
     frames(1);
     EXPECT_EQ(ajustes::lee(ajustes::kVoz), 1 - voice);
     EXPECT_EQ(Preferences::getInt(ajustes::kVoz), 1 - voice);
-    pushKey(SDLK_ESCAPE, true);
-    frames(1);
-    pushKey(SDLK_ESCAPE, false);
-    frames(1);
+
+    // Over the page of keys, Escape leaves the page first, then the corner.
+    auto escape = [&] {
+        pushKey(SDLK_ESCAPE, true);
+        frames(1);
+        pushKey(SDLK_ESCAPE, false);
+        frames(1);
+    };
+    std::string why;
+    ASSERT_TRUE(UiInput::of(scene()).touchControl(scene(), "GUIrinconTeclasBoton", true, why)) << why;
+    ASSERT_TRUE(UiInput::of(scene()).touchControl(scene(), "GUIrinconTeclasBoton", false, why)) << why;
+    GameObject& keysPage = scene().find("GUIrinconTeclasCarta");
+    ASSERT_TRUE(keysPage.activeSelf());
+    escape();
+    EXPECT_FALSE(keysPage.activeSelf());
+    EXPECT_TRUE(corner.activeSelf());
+    escape();
     EXPECT_FALSE(corner.activeSelf());
     EXPECT_FLOAT_EQ(strip.position().x, page);
     EXPECT_EQ(UiInput::of(scene()).focusedOrNull(scene()), nullptr);
