@@ -6,6 +6,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiElement.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiText.h"
 
 #include <memory>
@@ -53,6 +55,36 @@ inline void enlaza(chuchu::GameObject& raiz) {
             }
     });
     for (chuchu::Component* c : partes) c->initialize();
+}
+
+namespace detalle {
+inline void marcaFoco(chuchu::GameObject& o, const chuchu::GameObject* foco) {
+    for (const auto& hijo : o.children()) {
+        if (hijo->name() == "GUIfoco") hijo->setActive(&o == foco);
+        else marcaFoco(*hijo, foco);
+    }
+}
+}  // namespace detalle
+
+// Keys and pads move a focus over the buttons under `area` (UiInput::setFocusArea);
+// a thick amber frame just inside the focused button shows where it is.
+inline void muestraFoco(chuchu::GameObject& area) {
+    chuchu::GameObject* foco = chuchu::UiInput::of(area.scene()).focusedOrNull(area.scene());
+    if (foco && !foco->findChildOrNull("GUIfoco")) {
+        const chuchu::Vec2 size = foco->component<chuchu::UiElement>().getSize();
+        constexpr float kGrueso = 8;
+        chuchu::GameObject& marco = elemento(*foco, "GUIfoco", {0, 0}, size);
+        const chuchu::Vec2 lados[4][2] = {{{0, (size.y - kGrueso) / 2}, {size.x, kGrueso}},
+                                          {{0, -(size.y - kGrueso) / 2}, {size.x, kGrueso}},
+                                          {{-(size.x - kGrueso) / 2, 0}, {kGrueso, size.y}},
+                                          {{(size.x - kGrueso) / 2, 0}, {kGrueso, size.y}}};
+        for (int i = 0; i < 4; ++i)
+            agrega<chuchu::UiImage>(elemento(marco, "GUIfocoLado" + std::to_string(i), lados[i][0], lados[i][1]),
+                                    "UiImage")
+                .color = chuchu::Color{0.98f, 0.62f, 0.05f, 1};
+        enlaza(marco);
+    }
+    detalle::marcaFoco(area, foco);
 }
 
 }  // namespace piezas

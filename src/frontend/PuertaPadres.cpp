@@ -190,7 +190,11 @@ void PuertaPadres::abre(const PreguntaPadres& pregunta, Destino siAcierta, Desti
     object().findChildOrNull("GUIpuertaTarjeta/GUIpuertaPregunta")->component<chuchu::UiText>().setText(pregunta_.texto);
     muestraTecleado();
     object().setActive(true);
+    // Keys and pads move over the keypad, so that a pad alone can answer.
+    chuchu::UiInput::of(object().scene()).setFocusArea(object().scene(), &object());
 }
+
+void PuertaPadres::onFrame() { piezas::muestraFoco(object()); }
 
 bool PuertaPadres::abierta() const { return object().activeSelf(); }
 
@@ -228,6 +232,7 @@ void PuertaPadres::muestraTecleado() {
 
 void PuertaPadres::cierra(const Destino& destino) {
     object().setActive(false);
+    chuchu::UiInput::of(object().scene()).setFocusArea(object().scene(), nullptr);
     // The destination may end the scene; a copy keeps it alive while it runs.
     const Destino ahora = destino;
     if (ahora) ahora();

@@ -43,6 +43,7 @@ public:
     // Shows the given question.
     void abre(const PreguntaPadres& pregunta, Destino siAcierta, Destino siFalla);
     bool abierta() const;
+    void onFrame() override;
     const PreguntaPadres& preguntaActual() const { return pregunta_; }
     // The digits typed for the question on the card.
     const std::string& tecleado() const { return tecleado_; }

@@ -6,8 +6,10 @@
 #include "frontend/rateit.h"
 #include "platform/app/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/script/ScriptHooks.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/InputMap.h"
 #include "platform/ui/UiImage.h"
 #include "state/d.h"
 
@@ -26,8 +28,23 @@ const bool registeredOps = chuchu::registerOperations<RinconAdultos>("RinconAdul
     {"cambiaPantalla", &RinconAdultos::cambiaPantalla}, {"abreNiveles", &RinconAdultos::abreNiveles},
     {"empiezaDeNuevo", &RinconAdultos::empiezaDeNuevo}, {"confirmaSi", &RinconAdultos::confirmaSi},
     {"confirmaNo", &RinconAdultos::confirmaNo}, {"valora", &RinconAdultos::valora},
-    {"cierra", &RinconAdultos::cierra},
+    {"cierra", &RinconAdultos::cierra}, {"abreTeclas", &RinconAdultos::abreTeclas},
+    {"cierraTeclas", &RinconAdultos::cierraTeclas},
 });
+
+// What the trace and play scripts read: "rincon" 0 shut, 1 the check on show, 2 the
+// settings, 3 the page of keys; "foco" the control framed for keys and pads.
+struct Visto {
+    int estado = 0;
+    std::string foco;
+};
+Visto& visto() {
+    static Visto v;
+    return v;
+}
+const bool hookEstado =
+    chuchu::ScriptHooks::addField("rincon", [] { return chuchu::ScriptValue::number(visto().estado); });
+const bool hookFoco = chuchu::ScriptHooks::addField("foco", [] { return chuchu::ScriptValue::string(visto().foco); });
 
 // Calm colours for a grown-up: a dimmed screen, a pale card, quiet blue-grey keys.
 const chuchu::Color kFondo{0.1f, 0.14f, 0.22f, 0.88f};
@@ -45,6 +62,33 @@ constexpr float kNombreX = -415, kNombreAncho = 330;
 constexpr float kControlX = -90;
 constexpr float kAccionX = 345, kAccionAncho = 440;
 constexpr float kFilas[] = {185, 100, 15, -70, -155, -240};
+// The page of keys: one line per action, its keys and its pad inputs in columns.
+constexpr float kLineaPrimera = 206, kLineaAlto = 23, kLineaLetra = 17;
+constexpr float kQueX = -310, kQueAncho = 560;
+constexpr float kTeclasX = 105, kTeclasAncho = 250;
+constexpr float kMandoX = 415, kMandoAncho = 350;
+
+// One column of a line of the page: the inputs of rows `desde` to `hasta` of the table,
+// which share a name; a run of rows reads "0–9", "Keypad 0–9".
+std::string columna(const std::vector<chuchu::InputRow>& filas, std::size_t desde, std::size_t hasta,
+                    std::vector<std::string_view> chuchu::InputRow::*entradas) {
+    const auto& primera = filas[desde].*entradas;
+    const auto& ultima = filas[hasta].*entradas;
+    if (primera.empty()) return "—";
+    std::string out;
+    for (std::size_t k = 0; k < primera.size(); ++k) {
+        if (k) out += ", ";
+        out += primera[k];
+        if (hasta == desde || k >= ultima.size() || ultima[k] == primera[k]) continue;
+        // What the two names share, up to a space ("Keypad "), is written once.
+        std::size_t comun = 0;
+        for (std::size_t c = 0; c < primera[k].size() && c < ultima[k].size() && primera[k][c] == ultima[k][c]; ++c)
+            if (primera[k][c] == ' ') comun = c + 1;
+        out += "–";
+        out += ultima[k].substr(comun);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -64,7 +108,17 @@ void RinconAdultos::aprieta() {
 
 void RinconAdultos::suelta() { sosteniendo_ = false; }
 
+RinconAdultos::~RinconAdultos() { visto() = {}; }
+
 void RinconAdultos::onFrame() {
+    if (abierto()) piezas::muestraFoco(*panel_);
+    chuchu::Scene& escena = object().scene();
+    visto().estado = puerta_ && puerta_->abierta() ? 1
+                     : !abierto()                 ? 0
+                     : escena.find("GUIrinconTeclasCarta").activeSelf() ? 3
+                                                                        : 2;
+    chuchu::GameObject* foco = chuchu::UiInput::of(escena).focusedOrNull(escena);
+    visto().foco = foco ? foco->name() : "";
     if (!sosteniendo_) return;
     sostenido_ += chuchu::Time::deltaTime();
     if (sostenido_ < kSegundosSostenido) return;
@@ -152,6 +206,42 @@ void RinconAdultos::construye() {
           TextoAdulto::EmpezarDeNuevo);
     boton(tarjeta, "GUIrinconValorar", {kAccionX, -60}, {kAccionAncho, 90}, "valora", kTecla, TextoAdulto::Valorar);
     rotulo(tarjeta, "GUIrinconAviso", {kAccionX, -190}, {kAccionAncho, 100}, 28, TextoAdulto::Cuantos);
+    boton(tarjeta, "GUIrinconTeclasBoton", {kAccionX, -285}, {kAccionAncho, 80}, "abreTeclas", kTecla,
+          TextoAdulto::Teclas);
+
+    // The keys and the pad, straight from the game's input table, one line per action.
+    chuchu::GameObject& teclas = elemento(tarjeta, "GUIrinconTeclasCarta", {0, 0}, {1220, 680});
+    agrega<chuchu::UiImage>(teclas, "UiImage").color = kTarjeta;
+    rotulo(teclas, "GUIrinconTeclasTitulo", {-90, 292}, {700, 70}, 40, TextoAdulto::Teclas);
+    boton(teclas, "GUIrinconTeclasVolver", {455, 292}, {260, 70}, "cierraTeclas", kEncendido, TextoAdulto::Atras);
+    auto celda = [&](const std::string& n, float x, float y, float ancho, float letra, TextoAdulto t) {
+        rotulo(teclas, n, {x, y}, {ancho, kLineaAlto + 8}, letra, t).component<chuchu::UiText>().align = "left";
+    };
+    const float cabeza = kLineaPrimera + kLineaAlto + 9;
+    celda("GUIrinconTeclasCabezaQue", kQueX, cabeza, kQueAncho, 22, TextoAdulto::CabezaQue);
+    celda("GUIrinconTeclasCabezaTeclas", kTeclasX, cabeza, kTeclasAncho, 22, TextoAdulto::CabezaTeclas);
+    celda("GUIrinconTeclasCabezaMando", kMandoX, cabeza, kMandoAncho, 22, TextoAdulto::CabezaMando);
+    const auto& filas = chuchu::InputMap::rows();
+    int linea = 0;
+    for (std::size_t i = 0; i < filas.size(); ++linea) {
+        std::size_t j = i;
+        while (j + 1 < filas.size() && filas[j + 1].what == filas[i].what) ++j;
+        const float y = kLineaPrimera - float(linea) * kLineaAlto;
+        const std::string n = "GUIrinconTeclasLinea" + std::to_string(linea);
+        auto fija = [&](const std::string& objeto, float x, float ancho, const std::string& texto) {
+            // A little taller than the line, for a cedilla under it.
+            chuchu::GameObject& o = elemento(teclas, objeto, {x, y}, {ancho, kLineaAlto + 3});
+            chuchu::UiText& t = piezas::texto(o, kLineaLetra, kTinta);
+            t.align = "left";
+            t.setText(texto);
+        };
+        fija(n + "Que", kQueX, kQueAncho, std::string(filas[i].what));
+        acciones_.push_back({n + "Que", filas[i].what});
+        fija(n + "Teclas", kTeclasX, kTeclasAncho, columna(filas, i, j, &chuchu::InputRow::keys));
+        fija(n + "Mando", kMandoX, kMandoAncho, columna(filas, i, j, &chuchu::InputRow::pad));
+        i = j + 1;
+    }
+    teclas.setActive(false);
 
     // "Start again" asks twice, on a card of its own over the settings.
     chuchu::GameObject& confirma = elemento(tarjeta, "GUIrinconConfirma", {0, 0}, {1220, 680});
@@ -173,18 +263,25 @@ void RinconAdultos::abre() {
     pregunta_ = 0;
     aviso_ = TextoAdulto::Cuantos;
     panel_->scene().find("GUIrinconConfirma").setActive(false);
+    panel_->scene().find("GUIrinconTeclasCarta").setActive(false);
     muestra();
     panel_->setActive(true);
+    chuchu::UiInput::of(panel_->scene()).setFocusArea(panel_->scene(), panel_);
 }
 
 void RinconAdultos::cierra() {
     if (!abierto()) return;
     panel_->setActive(false);
+    chuchu::UiInput::of(panel_->scene()).setFocusArea(panel_->scene(), nullptr);
 }
 
 void RinconAdultos::muestra() {
     const Idioma idioma = idiomaDeTextos(d::idiomaTipo);
     for (const Rotulo& r : rotulos_) etiqueta(r.objeto).setText(textoAdulto(r.texto, idioma));
+    for (const Accion& a : acciones_) {
+        const char* texto = accionAdulta(a.que, idioma);
+        etiqueta(a.objeto).setText(texto ? texto : std::string(a.que));
+    }
     for (auto [clave, n] : {std::pair{ajustes::kVolumenMusica, "GUIrinconMusicaValor"},
                             std::pair{ajustes::kVolumenEfectos, "GUIrinconEfectosValor"}})
         etiqueta(n).setText(std::to_string(ajustes::lee(clave)) + " %");
@@ -281,3 +378,10 @@ void RinconAdultos::valora() {
     chuchu::Preferences::save();
     rateit::abreEnlace(rateit::enlacePropio());
 }
+
+void RinconAdultos::abreTeclas() {
+    panel_->scene().find("GUIrinconTeclasCarta").setActive(true);
+    muestra();
+}
+
+void RinconAdultos::cierraTeclas() { panel_->scene().find("GUIrinconTeclasCarta").setActive(false); }

@@ -15,6 +15,7 @@
 #include "platform/behaviour/Behaviour.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chuchu {
@@ -26,6 +27,7 @@ public:
     // How long the corner button must be held.
     static constexpr float kSegundosSostenido = 2.0f;
 
+    ~RinconAdultos() override;
     void onStart() override;
     void onFrame() override;
 
@@ -49,6 +51,9 @@ public:
     virtual void confirmaNo();
     virtual void valora();
     virtual void cierra();
+    // The page of keys and game controllers, over the card, and back.
+    virtual void abreTeclas();
+    virtual void cierraTeclas();
 
     bool abierto() const;
     // Every text on the card, in the language of the catalogue, and every value as stored.
@@ -68,6 +73,12 @@ private:
         TextoAdulto texto;
     };
     std::vector<Rotulo> rotulos_;
+    // The page of keys: each line's label and the name of its rows in the input table.
+    struct Accion {
+        std::string objeto;
+        std::string_view que;
+    };
+    std::vector<Accion> acciones_;
     PuertaPadres* puerta_ = nullptr;
     chuchu::GameObject* panel_ = nullptr;
     bool sosteniendo_ = false;

@@ -4,6 +4,8 @@
 
 #include "frontend/Idiomas.h"
 
+#include <string_view>
+
 enum class TextoAdulto {
     Titulo,
     VolumenMusica,
@@ -25,7 +27,16 @@ enum class TextoAdulto {
     No,
     NivelesAbiertos,
     NivelesDesdeUno,
+    Teclas,
+    CabezaQue,
+    CabezaTeclas,
+    CabezaMando,
+    Atras,
     Cuantos,  // not a text: the number of texts
 };
 
 const char* textoAdulto(TextoAdulto texto, Idioma idioma);
+
+// A row of the game's input table by its name (InputRow::what), in a language, for the
+// corner's page of keys; null for a row it does not know.
+const char* accionAdulta(std::string_view que, Idioma idioma);

@@ -35,6 +35,13 @@ std::vector<InputRow> makeRows() {
          {"a", "start"}},
         {"Rating: yes (a grown-up's check first)", {"GUIplaca"}, {"Return", "Keypad Enter"}, {"a", "start"}},
         {"Rating: no / close the grown-up's check", {"GUIplacaNO", "GUIpuertaNO"}, {"Escape"}, {"b", "back"}},
+        {"Menu: the grown-up corner (held 2 s)", {"GUIrincon"}, {"G"}, {"back"}},
+        {"Grown-ups: leave / no", {"GUIrinconNo", "GUIrinconTeclasVolver", "GUIrinconVolver"}, {"Escape"}, {"b", "back"}},
+        {"Grown-ups: move up", {"@focus:up"}, {"Up"}, {"dpup", "lefty-"}},
+        {"Grown-ups: move down", {"@focus:down"}, {"Down"}, {"dpdown", "lefty+"}},
+        {"Grown-ups: move left", {"@focus:left"}, {"Left"}, {"dpleft", "leftx-"}},
+        {"Grown-ups: move right", {"@focus:right"}, {"Right"}, {"dpright", "leftx+"}},
+        {"Grown-ups: press", {"@focus:press"}, {"Return", "Keypad Enter"}, {"a"}},
     };
     // The grown-up check's keypad takes the digit keys, the number row's and the keypad's.
     static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};

@@ -7,7 +7,8 @@
 // nearest the middle of its window (the level in the middle of the menu's strip, not
 // its neighbours peeping in at the sides). Rows sharing an input press whichever of
 // their controls is there (Return starts a level on its panel and chooses the level
-// shown in the menu).
+// shown in the menu). A control "@focus:up" (down, left, right, press) moves or
+// presses the focus of the panel on show (UiInput::setFocusArea).
 //
 // Keys are SDL key names ("Up", "Space", "Keypad Enter"), matched without case.
 // Pad inputs are SDL game-controller names: buttons ("a", "start", "dpleft",

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 namespace chuchu {
@@ -107,6 +108,11 @@ void UiInput::inputDown(Scene& scene, const std::string& source,
     // Per list of controls: the best candidate so far and its distance from its window's middle.
     std::vector<std::optional<std::pair<std::uint64_t, float>>> best(controls.size());
     const std::vector<UiNode> nodes = UiLayout::build(scene);
+    static const std::string kFocus = "@focus:";
+    for (const auto& list : controls)
+        for (const std::string& c : list)
+            if (c.compare(0, kFocus.size(), kFocus) == 0)
+                if (const std::uint64_t id = focusAction(scene, nodes, c.substr(kFocus.size()))) add(id);
     for (const UiNode& n : nodes) {
         auto* b = n.object->componentOrNull<UiButton>();
         if (!b) continue;
@@ -133,6 +139,69 @@ void UiInput::inputDown(Scene& scene, const std::string& source,
     if (pressed.empty()) return;
     inputs_[source] = pressed;
     for (std::uint64_t id : pressed) hold(scene, id);
+}
+
+void UiInput::setFocusArea(Scene& scene, GameObject* area) {
+    const std::uint64_t id = area ? area->id() : 0;
+    if (id == focusArea_) return;
+    focusArea_ = id;
+    focused_ = 0;
+    (void)scene;
+}
+
+GameObject* UiInput::focusedOrNull(Scene& scene) {
+    GameObject* area = focusArea_ ? scene.objectByIdOrNull(focusArea_) : nullptr;
+    if (!area || !area->activeInHierarchy() || !focused_) return nullptr;
+    return scene.objectByIdOrNull(focused_);
+}
+
+std::uint64_t UiInput::focusAction(Scene& scene, const std::vector<UiNode>& nodes, const std::string& action) {
+    GameObject* area = focusArea_ ? scene.objectByIdOrNull(focusArea_) : nullptr;
+    if (!area || !area->activeInHierarchy()) return 0;
+    // The buttons under the area that a finger could press now, in the order they are laid out.
+    std::vector<const UiNode*> candidates;
+    const UiNode* current = nullptr;
+    for (const UiNode& n : nodes) {
+        auto* b = n.object->componentOrNull<UiButton>();
+        if (!b) continue;
+        bool under = false;
+        for (GameObject* p = n.object->parent(); p && !under; p = p->parent()) under = p == area;
+        std::string why;
+        if (!under || !reachable(nodes, *n.object, *b, why)) continue;
+        candidates.push_back(&n);
+        if (n.object->id() == focused_) current = &n;
+    }
+    if (candidates.empty()) return 0;
+    // The first move or press after the focus was lost only shows where it is.
+    if (!current) {
+        focused_ = candidates.front()->object->id();
+        return 0;
+    }
+    if (action == "press") return focused_;
+    // The nearest button that way: a step straight ahead counts for less than one aside,
+    // and a button whose side lies across from the focused one's is not aside at all
+    // (from a small "+" down to the wide switch below it).
+    const bool across = action == "up" || action == "down";
+    const float way = action == "up" || action == "left" ? -1.0f : 1.0f;
+    const Vec2 from = current->centreOnScreen();
+    const PixelRect fromBox = current->screenBounds();
+    const UiNode* next = nullptr;
+    float nextScore = 0;
+    for (const UiNode* n : candidates) {
+        const Vec2 d = n->centreOnScreen() - from;
+        const float ahead = (across ? d.y : d.x) * way;
+        if (ahead <= 1) continue;
+        const PixelRect box = n->screenBounds();
+        const float gap = across ? std::max({0.0f, box.x0 - fromBox.x1, fromBox.x0 - box.x1})
+                                 : std::max({0.0f, box.y0 - fromBox.y1, fromBox.y0 - box.y1});
+        const float score = ahead + 2 * gap + 0.1f * std::abs(across ? d.x : d.y);
+        if (!next || score < nextScore) {
+            next = n;
+            nextScore = score;
+        }
+    }
+    if (next) focused_ = next->object->id();
+    return 0;
 }
 
 void UiInput::inputUp(Scene& scene, const std::string& source) {

@@ -52,6 +52,15 @@ public:
     // Lifts every pointer and key (the window lost focus: no finger stays down).
     void releaseAll(Scene& scene);
 
+    // Keys and pads on a panel of many buttons (the grown-up check, the grown-up
+    // corner): while `area` is shown, the table's focus rows (controls "@focus:up",
+    // "@focus:down", "@focus:left", "@focus:right", "@focus:press") move a focus over
+    // the buttons under it that a finger could reach, and press the focused one as a
+    // finger would. Null: no focus, the focus rows do nothing.
+    void setFocusArea(Scene& scene, GameObject* area);
+    // The focused button's object, or null (none yet, or its area is gone).
+    GameObject* focusedOrNull(Scene& scene);
+
     // Presses the named control at its centre through the same hit test as a real
     // touch; false with `why` when it is missing, hidden, covered or off screen.
     bool touchControl(Scene& scene, const std::string& control, bool down, std::string& why);
@@ -66,6 +75,9 @@ private:
     void inputDown(Scene& scene, const std::string& source, const std::vector<std::vector<std::string>>& controls,
                    const std::string& ownKey);
     void inputUp(Scene& scene, const std::string& source);
+    // A focus row's action ("up", ..., "press") as the input goes down: the button
+    // object to hold for "press", 0 otherwise.
+    std::uint64_t focusAction(Scene& scene, const std::vector<UiNode>& nodes, const std::string& action);
     void hold(Scene& scene, std::uint64_t buttonObject);
     void letGo(Scene& scene, std::uint64_t buttonObject);
 
@@ -75,6 +87,8 @@ private:
     std::map<std::string, std::int64_t> scriptTouches_;       // control -> pointer
     std::int64_t nextScriptPointer_ = -1000;
     std::uint64_t touches_ = 0;
+    std::uint64_t focusArea_ = 0;  // object id, 0 for none
+    std::uint64_t focused_ = 0;
 };
 
 }  // namespace chuchu

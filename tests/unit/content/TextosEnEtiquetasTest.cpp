@@ -5,6 +5,8 @@
 
 #include "frontend/Ajustes.h"
 #include "frontend/RinconAdultos.h"
+#include "frontend/TextosAdultos.h"
+#include "platform/ui/InputMap.h"
 #include "frontend/menu.h"
 #include "platform/app/Preferences.h"
 #include "platform/render/FontChain.h"
@@ -230,6 +232,13 @@ TEST(TextosEnEtiquetas, EveryGrownUpCornerTextFitsItsLabelInEveryLanguage) {
         anota();
         rincon.confirmaSi();
         anota();
+        // The page of keys names every row of the input table in the language on show.
+        rincon.abreTeclas();
+        anota();
+        rincon.cierraTeclas();
+        for (const InputRow& fila : InputMap::rows())
+            EXPECT_NE(accionAdulta(fila.what, idiomaDeTextos(idioma.nombre)), nullptr)
+                << idioma.nombre << ": \"" << fila.what << "\"";
         rincon.cambiaVoz();
         rincon.cambiaPistas();
         rincon.cambiaPantalla();

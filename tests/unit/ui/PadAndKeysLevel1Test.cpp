@@ -1,12 +1,15 @@
 // Level 1 won from the start-up scene with a game controller and the keyboard only:
 // a virtual pad (SDL's virtual joystick, opened as a game controller) and key events
 // pushed onto SDL's queue, read by the same input path as a window's, headless.
+#include "frontend/Ajustes.h"
+#include "frontend/PuertaPadres.h"
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
 #include "platform/app/ModuleRegistry.h"
 #include "platform/app/Preferences.h"
 #include "platform/ui/DeviceInput.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiText.h"
 #include "state/d.h"
 #include "state/g.h"
@@ -185,4 +188,108 @@ TEST_F(PadAndKeys, Level1IsWonWithAPadAndTheKeyboardAndAPadPluggedMidLevelChange
     frames(30);
     tap(second, SDL_CONTROLLER_BUTTON_START);
     ASSERT_TRUE(until([&] { return scene().name() == "menu"; }, 5));
+}
+
+namespace {
+
+// The check's keypad as it is laid out: 1 to 5 on the top row, 6 to 9 and 0 below.
+std::pair<int, int> keypadCell(int digit) {
+    const int i = (digit + 9) % 10;
+    return {i / 5, i % 5};
+}
+
+}  // namespace
+
+TEST_F(PadAndKeys, TheGrownUpCornerOpensWithAPadOnlyThroughTheCheckAndItsSettingsChangeWithTheKeys) {
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow("menu", error)) << error;
+    VirtualPad pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    frames(30);
+    GameObject& check = scene().find("GUIpuerta");
+    GameObject& corner = scene().find("GUIrinconPanel");
+    auto* gate = check.componentOrNull<PuertaPadres>();
+    ASSERT_NE(gate, nullptr);
+
+    // Held 2 s, the pad's back button opens the check (and only the check).
+    auto holdBack = [&] {
+        pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
+        EXPECT_TRUE(until([&] { return check.activeSelf(); }, 3));
+        pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
+        frames(2);
+        EXPECT_FALSE(corner.activeSelf());
+    };
+    // The D-pad walks the keypad, A presses the framed key; the first move shows the frame on 1.
+    auto typeWithPad = [&](const std::string& digits) {
+        tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        std::pair<int, int> at{0, 0};
+        for (char c : digits) {
+            const auto to = keypadCell(c - '0');
+            for (; at.first < to.first; ++at.first) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            for (; at.first > to.first; --at.first) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+            for (; at.second < to.second; ++at.second) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            for (; at.second > to.second; --at.second) tap(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+            GameObject* framed = UiInput::of(scene()).focusedOrNull(scene());
+            ASSERT_NE(framed, nullptr);
+            EXPECT_EQ(framed->name(), std::string("GUIpuertaTecla") + c);
+            ASSERT_NE(framed->findChildOrNull("GUIfoco"), nullptr);
+            EXPECT_TRUE(framed->findChildOrNull("GUIfoco")->activeSelf()) << "the framed key shows its frame";
+            tap(pad, SDL_CONTROLLER_BUTTON_A);
+        }
+    };
+
+    // A wrong answer leaves the corner shut.
+    holdBack();
+    const int asked = gate->preguntaActual().objetivo;
+    typeWithPad(std::to_string(asked == 99 ? 98 : asked + 1));
+    frames(2);
+    EXPECT_FALSE(check.activeSelf());
+    EXPECT_FALSE(corner.activeSelf());
+
+    // The right one opens it.
+    holdBack();
+    typeWithPad(std::to_string(gate->preguntaActual().objetivo));
+    frames(2);
+    ASSERT_TRUE(corner.activeSelf());
+
+    // The keys walk the card (the menu's paging under it is covered) and Return flips
+    // the spoken messages; Escape goes back to the menu on the page it was.
+    GameObject& strip = scene().find("desplazante");
+    const float page = strip.position().x;
+    const int voice = ajustes::lee(ajustes::kVoz);
+    for (SDL_Keycode k : {SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT, SDLK_DOWN, SDLK_DOWN}) {
+        pushKey(k, true);
+        frames(1);
+        pushKey(k, false);
+        frames(1);
+    }
+    GameObject* framed = UiInput::of(scene()).focusedOrNull(scene());
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->name(), "GUIrinconVoz");
+    pushKey(SDLK_RETURN, true);
+    frames(1);
+    pushKey(SDLK_RETURN, false);
+    frames(1);
+    EXPECT_EQ(ajustes::lee(ajustes::kVoz), 1 - voice);
+    EXPECT_EQ(Preferences::getInt(ajustes::kVoz), 1 - voice);
+
+    // Over the page of keys, Escape leaves the page first, then the corner.
+    auto escape = [&] {
+        pushKey(SDLK_ESCAPE, true);
+        frames(1);
+        pushKey(SDLK_ESCAPE, false);
+        frames(1);
+    };
+    std::string why;
+    ASSERT_TRUE(UiInput::of(scene()).touchControl(scene(), "GUIrinconTeclasBoton", true, why)) << why;
+    ASSERT_TRUE(UiInput::of(scene()).touchControl(scene(), "GUIrinconTeclasBoton", false, why)) << why;
+    GameObject& keysPage = scene().find("GUIrinconTeclasCarta");
+    ASSERT_TRUE(keysPage.activeSelf());
+    escape();
+    EXPECT_FALSE(keysPage.activeSelf());
+    EXPECT_TRUE(corner.activeSelf());
+    escape();
+    EXPECT_FALSE(corner.activeSelf());
+    EXPECT_FLOAT_EQ(strip.position().x, page);
+    EXPECT_EQ(UiInput::of(scene()).focusedOrNull(scene()), nullptr);
 }
