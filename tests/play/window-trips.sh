@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Twenty trips menu -> level -> menu in a real window (Xvfb), the tutorial layout and the
 # big one in turn, and the game's resident memory back in the menu after each: a trip
-# must leave nothing behind. The figures are printed; the test fails when the menu after
-# the last trip holds more than limit_mb more than the menu after trip 6 (the first trips
-# fill caches and the allocator's pools once; both figures follow a trip to the big layout,
-# which leaves a few MB more in the allocator's pools than the tutorial's).
+# must leave nothing behind. The figures are printed; the test fails when the menu over the
+# last five trips holds more than limit_mb more than over trips 4 to 8 (the first trips
+# fill caches and the allocator's pools once).
 #   window-trips.sh CHUCHU [TRIPS]        (exit 0: flat; 1: grew or failed; 77: no xvfb-run)
 # The play script takes a screenshot into a pipe in the menu after each trip: the game
 # stands still at that line until this script has read its memory and emptied the pipe.
@@ -75,9 +74,15 @@ game=""
 line="window-trips: resident MB in the menu after each trip:"
 for kb in "${figures[@]}"; do line="$line $((kb / 1024))"; done
 echo "$line"
-[ "$trips" -ge "$first" ] || exit 0
-grown=$(( (figures[trips - 1] - figures[first - 1]) / 1024 ))
-echo "window-trips: trip $first to trip $trips: ${grown} MB"
+[ "$trips" -ge $((first + 4)) ] || exit 0
+# median FROM TO: the middle figure of trips FROM..TO (kB). A median over five trips holds
+# against the single swings of the allocator (the sanitizer's quarantine swings by 20 MB)
+# while memory kept by every trip moves all five figures.
+median() { printf '%s\n' "${figures[@]:$(( $1 - 1 )):$(( $2 - $1 + 1 ))}" | sort -n | sed -n "$(( ($2 - $1) / 2 + 1 ))p"; }
+early=$(median $((first - 2)) $((first + 2)))
+late=$(median $((trips - 4)) "$trips")
+grown=$(( (late - early) / 1024 ))
+echo "window-trips: median of trips $((first - 2))-$((first + 2)) to median of trips $((trips - 4))-$trips: ${grown} MB"
 if [ "$grown" -gt "$limit_mb" ]; then
   echo "window-trips: the game kept ${grown} MB over $((trips - first)) trips (limit ${limit_mb} MB)" >&2
   exit 1
