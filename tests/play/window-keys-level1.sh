@@ -7,18 +7,8 @@
 #   window-keys-level1.sh CHUCHU        (exit 0: won; 77: no xvfb-run or xdotool here)
 set -u
 chuchu="$1"
-if [ -z "${CHUCHU_WINDOW_DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  CHUCHU_WINDOW_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$0" "$@"
-fi
-work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-keys.XXXXXX")"
-cleanup() {
-  [ -n "${game:-}" ] && kill "$game" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# A real window on that display, whatever driver the test suite chose for its other tests.
-unset SDL_VIDEODRIVER
+source "$(dirname "$0")/window-lib.sh"
+window_start keys "$0" "$@"
 
 cat > "$work/mira.play" <<PLAY
 until scene == "menu" timeout 90
@@ -37,17 +27,9 @@ SDL_AUDIODRIVER=dummy "$chuchu" --prefs "$work" --pref nivelMax=1 --lang English
   --play "$work/mira.play" &
 game=$!
 name=window-keys-level1
-source "$(dirname "$0")/window-lib.sh"
 
 wait_for scene menu 90 || exit 1
-# Keys go to the window that has the focus; with no window manager, give it by hand.
-for _ in $(seq 50); do
-  wid="$(xdotool search --name '^chuchu$' 2>/dev/null | head -n 1)"
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "$name: no game window" >&2; exit 1; }
-focus() { xdotool windowfocus "$wid" 2>/dev/null; xdotool mousemove --window "$wid" 5 5 2>/dev/null; true; }
+find_window || exit 1
 focus
 key() { focus; xdotool key "$1"; }
 step() { echo "$name: ${SECONDS}s: $1"; }

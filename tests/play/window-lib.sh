@@ -1,5 +1,39 @@
-# Shared by the window tests: reading the game's --trace while it runs in a real window.
-# Set before sourcing: trace (the trace file), game (the game's pid), name (for messages).
+# Shared by the window tests: a display of their own, and reading the game's --trace while
+# it runs in a real window. The functions below window_start read: trace (the trace file),
+# game (the game's pid), name (for messages).
+
+# window_start TAG SCRIPT ARGS...: runs SCRIPT again under a free Xvfb display (exit 77
+# when xvfb-run or xdotool is missing), unless it already runs on one; then makes its
+# work folder ($work), removed at exit together with the game.
+window_start() {
+  local tag="$1"
+  shift
+  if [ -z "${CHUCHU_WINDOW_DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+    CHUCHU_WINDOW_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$@"
+  fi
+  work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-$tag.XXXXXX")"
+  trap 'window_cleanup' EXIT
+  # A real window on that display, whatever driver the test suite chose for its other tests.
+  unset SDL_VIDEODRIVER
+}
+
+# find_window: sets wid to the game's window and defines focus, which gives it the keyboard
+# (with no window manager, by hand) and puts the pointer in it.
+find_window() {
+  for _ in $(seq 50); do
+    wid="$(xdotool search --name '^chuchu$' 2>/dev/null | head -n 1)"
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "$name: no game window" >&2; return 1; }
+}
+focus() { xdotool windowfocus "$wid" 2>/dev/null; xdotool mousemove --window "$wid" 5 5 2>/dev/null; true; }
+
+window_cleanup() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null
+  rm -rf "$work"
+}
 
 # The last frame's value of a field of the trace.
 field() { tail -n 1 "$trace" 2>/dev/null | grep -o "\"$1\":[^,}]*" | head -n 1 | cut -d: -f2 | tr -d '"'; }

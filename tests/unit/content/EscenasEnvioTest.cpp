@@ -2,15 +2,12 @@
 // also checks each behaviour's own list), and holds the objects, bindings, clips and
 // animator states that the game reaches by name at the moment of use.
 
+#include "common/EscenaCargada.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
-#include "platform/app/ModuleRegistry.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "state/d.h"
-#include "state/g.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +19,6 @@
 using namespace chuchu;
 
 namespace {
-
-class EscenaCargada {
-public:
-    explicit EscenaCargada(const std::string& nombre, int nivel = 0) {
-        g::resetToProgramStart();
-        d::resetToProgramStart();
-        d::nivel = nivel;
-        d::nivelMax = 8;
-        EngineSettings ajustes;
-        ajustes.headless = true;
-        engine_ = std::make_unique<Engine>(ajustes);
-        ModuleRegistry::installAll(*engine_);
-        cargada_ = engine_->loadSceneNow(nombre, error_);
-    }
-    bool cargada() const { return cargada_; }
-    const std::string& error() const { return error_; }
-    Scene& scene() { return engine_->scene(); }
-    Engine& engine() { return *engine_; }
-
-private:
-    std::unique_ptr<Engine> engine_;
-    std::string error_;
-    bool cargada_ = false;
-};
 
 bool ligadoA(GameObject& o, const std::string& binding, bool alSoltar = false) {
     const auto* b = o.componentOrNull<UiButton>();

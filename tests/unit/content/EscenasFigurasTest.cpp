@@ -3,12 +3,9 @@
 // clear of the locomotive's own chimney and smoke, and the sheep stay in their
 // pastures.
 
-#include "platform/app/Engine.h"
-#include "platform/app/ModuleRegistry.h"
+#include "common/EscenaCargada.h"
 #include "platform/render/MeshRenderer.h"
 #include "scenery/ovejas.h"
-#include "state/d.h"
-#include "state/g.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +19,6 @@
 using namespace chuchu;
 
 namespace {
-
-struct Nivel {
-    explicit Nivel(const std::string& escena, int nivel) {
-        g::resetToProgramStart();
-        d::resetToProgramStart();
-        d::nivel = nivel;
-        d::nivelMax = 8;
-        EngineSettings ajustes;
-        ajustes.headless = true;
-        engine = std::make_unique<Engine>(ajustes);
-        ModuleRegistry::installAll(*engine);
-        cargada = engine->loadSceneNow(escena, error);
-    }
-    Scene& scene() { return engine->scene(); }
-    std::unique_ptr<Engine> engine;
-    std::string error;
-    bool cargada = false;
-};
 
 void recorre(GameObject& o, const std::function<void(GameObject&)>& f) {
     f(o);
@@ -55,9 +34,9 @@ const std::pair<const char*, int> kEscenas[] = {{"escena01", 1}, {"escena02", 5}
 TEST(EscenasFiguras, TheGirlTurnsToTheCameraStandingUpright) {
     for (const auto& [escena, nivel] : kEscenas) {
         SCOPED_TRACE(escena);
-        Nivel n(escena, nivel);
-        ASSERT_TRUE(n.cargada) << n.error;
-        n.engine->runFor(0.5);
+        EscenaCargada n(escena, nivel);
+        ASSERT_TRUE(n.cargada()) << n.error();
+        n.engine().runFor(0.5);
         GameObject& nene = n.scene().find("nene");
         EXPECT_GT(nene.up().y, 0.9999f) << "leans";
         const Vec3 haciaCamara = glm::normalize(horizontal(n.scene().find("MainCamera").position() - nene.position()));
@@ -66,8 +45,8 @@ TEST(EscenasFiguras, TheGirlTurnsToTheCameraStandingUpright) {
 }
 
 TEST(EscenasFiguras, HouseRoofsSlopeDownFromTheRidge) {
-    Nivel n("escena02", 5);
-    ASSERT_TRUE(n.cargada) << n.error;
+    EscenaCargada n("escena02", 5);
+    ASSERT_TRUE(n.cargada()) << n.error();
     int paneles = 0;
     for (const auto& raiz : n.scene().roots()) recorre(*raiz, [&](GameObject& o) {
         if (o.name().rfind("tejado", 0) != 0 || !o.parent()) return;
@@ -82,13 +61,13 @@ TEST(EscenasFiguras, HouseRoofsSlopeDownFromTheRidge) {
 TEST(EscenasFiguras, TheDriversViewAheadIsNotFilledByTheLocomotive) {
     for (const auto& [escena, nivel] : kEscenas) {
         SCOPED_TRACE(escena);
-        Nivel n(escena, nivel);
-        ASSERT_TRUE(n.cargada) << n.error;
+        EscenaCargada n(escena, nivel);
+        ASSERT_TRUE(n.cargada()) << n.error();
         GameObject& camara = n.scene().find("camaraFrontal");
         const float semiAngulo = glm::radians(40.0f);  // a little more than half the view, either way
         // The smoke loops over 1.8 s: look at every pose of it.
         for (int paso = 0; paso < 20; ++paso) {
-            n.engine->runFor(0.1);
+            n.engine().runFor(0.1);
             recorre(n.scene().find("w00"), [&](GameObject& o) {
                 if (!o.componentOrNull<MeshRenderer>() || !o.activeInHierarchy()) return;
                 const Vec3 v = o.position() - camara.position();
@@ -106,8 +85,8 @@ TEST(EscenasFiguras, TheDriversViewAheadIsNotFilledByTheLocomotive) {
 TEST(EscenasFiguras, SheepHopAllLevelLongInsideTheirPastures) {
     for (const auto& [escena, nivel] : kEscenas) {
         SCOPED_TRACE(escena);
-        Nivel n(escena, nivel);
-        ASSERT_TRUE(n.cargada) << n.error;
+        EscenaCargada n(escena, nivel);
+        ASSERT_TRUE(n.cargada()) << n.error();
         std::vector<GameObject*> ovejasEscena, prados;
         for (const auto& raiz : n.scene().roots()) {
             if (raiz->componentOrNull<ovejas>()) ovejasEscena.push_back(raiz.get());
@@ -117,7 +96,7 @@ TEST(EscenasFiguras, SheepHopAllLevelLongInsideTheirPastures) {
         std::vector<Vec3> antes;
         for (GameObject* o : ovejasEscena) antes.push_back(o->position());
         g::juego = 1;  // a long level running, the train standing
-        n.engine->runFor(240.0);
+        n.engine().runFor(240.0);
         float maximo = 0;
         for (std::size_t i = 0; i < ovejasEscena.size(); ++i) {
             GameObject* o = ovejasEscena[i];
