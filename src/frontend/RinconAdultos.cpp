@@ -70,22 +70,28 @@ constexpr float kMandoX = 415, kMandoAncho = 350;
 
 // One column of a line of the page: the inputs of rows `desde` to `hasta` of the table,
 // which share a name; a run of rows reads "0–9", "Keypad 0–9".
+// Pad inputs are named as printed on the pad, in the corner's language.
 std::string columna(const std::vector<chuchu::InputRow>& filas, std::size_t desde, std::size_t hasta,
-                    std::vector<std::string_view> chuchu::InputRow::*entradas) {
+                    std::vector<std::string_view> chuchu::InputRow::*entradas, Idioma idioma) {
     const auto& primera = filas[desde].*entradas;
     const auto& ultima = filas[hasta].*entradas;
     if (primera.empty()) return "—";
+    auto nombre = [&](std::string_view n) {
+        return entradas == &chuchu::InputRow::pad ? nombreMando(n, idioma) : std::string(n);
+    };
     std::string out;
     for (std::size_t k = 0; k < primera.size(); ++k) {
         if (k) out += ", ";
-        out += primera[k];
+        const std::string a = nombre(primera[k]);
+        out += a;
         if (hasta == desde || k >= ultima.size() || ultima[k] == primera[k]) continue;
         // What the two names share, up to a space ("Keypad "), is written once.
+        const std::string b = nombre(ultima[k]);
         std::size_t comun = 0;
-        for (std::size_t c = 0; c < primera[k].size() && c < ultima[k].size() && primera[k][c] == ultima[k][c]; ++c)
-            if (primera[k][c] == ' ') comun = c + 1;
+        for (std::size_t c = 0; c < a.size() && c < b.size() && a[c] == b[c]; ++c)
+            if (a[c] == ' ') comun = c + 1;
         out += "–";
-        out += ultima[k].substr(comun);
+        out += b.substr(comun);
     }
     return out;
 }
@@ -237,8 +243,9 @@ void RinconAdultos::construye() {
         };
         fija(n + "Que", kQueX, kQueAncho, std::string(filas[i].what));
         acciones_.push_back({n + "Que", filas[i].what});
-        fija(n + "Teclas", kTeclasX, kTeclasAncho, columna(filas, i, j, &chuchu::InputRow::keys));
-        fija(n + "Mando", kMandoX, kMandoAncho, columna(filas, i, j, &chuchu::InputRow::pad));
+        fija(n + "Teclas", kTeclasX, kTeclasAncho, columna(filas, i, j, &chuchu::InputRow::keys, Idioma::English));
+        fija(n + "Mando", kMandoX, kMandoAncho, "");
+        mandos_.push_back({n + "Mando", i, j});
         i = j + 1;
     }
     teclas.setActive(false);
@@ -282,6 +289,8 @@ void RinconAdultos::muestra() {
         const char* texto = accionAdulta(a.que, idioma);
         etiqueta(a.objeto).setText(texto ? texto : std::string(a.que));
     }
+    for (const Mandos& m : mandos_)
+        etiqueta(m.objeto).setText(columna(chuchu::InputMap::rows(), m.desde, m.hasta, &chuchu::InputRow::pad, idioma));
     for (auto [clave, n] : {std::pair{ajustes::kVolumenMusica, "GUIrinconMusicaValor"},
                             std::pair{ajustes::kVolumenEfectos, "GUIrinconEfectosValor"}})
         etiqueta(n).setText(std::to_string(ajustes::lee(clave)) + " %");

@@ -79,6 +79,12 @@ private:
         std::string_view que;
     };
     std::vector<Accion> acciones_;
+    // Each line's pad inputs: rows desde to hasta of the input table.
+    struct Mandos {
+        std::string objeto;
+        std::size_t desde, hasta;
+    };
+    std::vector<Mandos> mandos_;
     PuertaPadres* puerta_ = nullptr;
     chuchu::GameObject* panel_ = nullptr;
     bool sosteniendo_ = false;

@@ -1,5 +1,8 @@
 #include "frontend/TextosAdultos.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 constexpr int kTextos = static_cast<int>(TextoAdulto::Cuantos);
@@ -193,4 +196,32 @@ const char* accionAdulta(std::string_view que, Idioma idioma) {
     for (const Accion& a : kAcciones)
         if (que == a.que) return idioma == Idioma::English ? a.que : a.textos[static_cast<int>(idioma) - 1];
     return nullptr;
+}
+
+namespace {
+
+// The words a pad's two direction controls go by, in the order of Idioma.
+const char* const kCruceta[11] = {"D-pad",     "Cruceta", "Крестовина", "Croix", "Direcional", "Steuerkreuz",
+                                  "十字キー", "方向键",  "方向鍵",     "Croce", "D-pad"};
+const char* const kStick[11] = {"Left stick", "Stick izq.", "Левый стик", "Stick gauche", "Analógico esq.",
+                                "Linker Stick", "左スティック", "左摇杆", "左搖桿", "Levetta sin.", "Stik kiri"};
+
+}  // namespace
+
+std::string nombreMando(std::string_view entrada, Idioma idioma) {
+    // The letters and short names printed on the pads themselves.
+    static const std::pair<std::string_view, const char*> kImpresos[] = {
+        {"a", "A"},   {"b", "B"},   {"x", "X"},   {"y", "Y"},   {"start", "Start"}, {"back", "Back"},
+        {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"lefttrigger", "LT"}, {"righttrigger", "RT"},
+    };
+    for (const auto& [sdl, impreso] : kImpresos)
+        if (entrada == sdl) return impreso;
+    // The pad's cross and the left stick's halves: a word and an arrow.
+    static const std::tuple<std::string_view, const char* const*, const char*> kDirecciones[] = {
+        {"dpup", kCruceta, "↑"},  {"dpdown", kCruceta, "↓"}, {"dpleft", kCruceta, "←"}, {"dpright", kCruceta, "→"},
+        {"lefty-", kStick, "↑"}, {"lefty+", kStick, "↓"},   {"leftx-", kStick, "←"},   {"leftx+", kStick, "→"},
+    };
+    for (const auto& [sdl, palabras, flecha] : kDirecciones)
+        if (entrada == sdl) return std::string(palabras[static_cast<int>(idioma)]) + " " + flecha;
+    return std::string(entrada);
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/Idiomas.h"
 
+#include <string>
 #include <string_view>
 
 enum class TextoAdulto {
@@ -40,3 +41,7 @@ const char* textoAdulto(TextoAdulto texto, Idioma idioma);
 // A row of the game's input table by its name (InputRow::what), in a language, for the
 // corner's page of keys; null for a row it does not know.
 const char* accionAdulta(std::string_view que, Idioma idioma);
+
+// A game-controller input by its name in the input table ("dpup", "righttrigger"), as
+// the grown-up sees it on the pad and reads it in a language ("D-pad ↑", "RT").
+std::string nombreMando(std::string_view entrada, Idioma idioma);

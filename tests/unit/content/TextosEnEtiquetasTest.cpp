@@ -236,9 +236,13 @@ TEST(TextosEnEtiquetas, EveryGrownUpCornerTextFitsItsLabelInEveryLanguage) {
         rincon.abreTeclas();
         anota();
         rincon.cierraTeclas();
-        for (const InputRow& fila : InputMap::rows())
+        for (const InputRow& fila : InputMap::rows()) {
             EXPECT_NE(accionAdulta(fila.what, idiomaDeTextos(idioma.nombre)), nullptr)
                 << idioma.nombre << ": \"" << fila.what << "\"";
+            // A pad input is shown as printed on the pad, never by its name in the table.
+            for (std::string_view p : fila.pad)
+                EXPECT_NE(nombreMando(p, idiomaDeTextos(idioma.nombre)), p) << idioma.nombre << ": " << p;
+        }
         rincon.cambiaVoz();
         rincon.cambiaPistas();
         rincon.cambiaPantalla();
