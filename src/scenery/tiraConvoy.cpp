@@ -23,6 +23,10 @@ constexpr float kSalto = 0.45f;
 // A car still to fetch is shown pale, so that the lit ones stand out.
 const chuchu::Color kApagado{1, 1, 1, 0.4f};
 const chuchu::Color kEncendido{1, 1, 1, 1};
+const chuchu::Color kSobra{1, 0.45f, 0.45f, 1};
+// The wobble of a car too many: degrees either way, turns a second.
+constexpr float kVaivenGrados = 9;
+constexpr float kVaivenVueltas = 1.6f;
 
 std::string dibujoDe(const std::string& coche) { return coche == "w00" ? "tiraL" : "tira" + coche.substr(2); }
 
@@ -62,16 +66,39 @@ std::vector<std::string> tiraConvoy::cochesDeTexto(const std::string& texto) {
     return coches;
 }
 
-std::vector<bool> tiraConvoy::enSuSitio(const std::vector<std::string>& tira, const g::ListaTrenes& trenes,
-                                        int iTrenes) {
-    std::vector<bool> sitio(tira.size(), false);
-    const int ultimo = std::min(iTrenes, int(trenes.size()) - 1);
+namespace {
+
+// The locomotive's entry in the train list and in the strip, or -1.
+std::pair<int, int> locomotoraEn(const std::vector<std::string>& tira, const g::ListaTrenes& trenes, int ultimo) {
     int loco = -1;
     for (int i = 0; i <= ultimo; ++i)
         if (trenes[i] == "w00") loco = i;
     const auto enTira = std::find(tira.begin(), tira.end(), "w00");
-    if (loco < 0 || enTira == tira.end()) return sitio;
-    const int locoEnTira = int(enTira - tira.begin());
+    return {loco, enTira == tira.end() ? -1 : int(enTira - tira.begin())};
+}
+
+}  // namespace
+
+std::vector<tiraConvoy::Sobrante> tiraConvoy::sobrantes(const std::vector<std::string>& tira,
+                                                        const g::ListaTrenes& trenes, int iTrenes) {
+    std::vector<Sobrante> fuera;
+    const int ultimo = std::min(iTrenes, int(trenes.size()) - 1);
+    const auto [loco, locoEnTira] = locomotoraEn(tira, trenes, ultimo);
+    if (loco < 0 || locoEnTira < 0) return fuera;
+    // Rear first, so that the list reads left to right as the strip does.
+    for (int entrada = ultimo; entrada >= 0; --entrada) {
+        const int lugar = locoEnTira + loco - entrada;
+        if (lugar < 0 || lugar >= int(tira.size())) fuera.push_back({trenes[entrada], lugar});
+    }
+    return fuera;
+}
+
+std::vector<bool> tiraConvoy::enSuSitio(const std::vector<std::string>& tira, const g::ListaTrenes& trenes,
+                                        int iTrenes) {
+    std::vector<bool> sitio(tira.size(), false);
+    const int ultimo = std::min(iTrenes, int(trenes.size()) - 1);
+    const auto [loco, locoEnTira] = locomotoraEn(tira, trenes, ultimo);
+    if (loco < 0 || locoEnTira < 0) return sitio;
     // The strip reads from the rear (left) to entry 0 (right): one step right is one entry down.
     for (std::size_t k = 0; k < tira.size(); ++k) {
         const int entrada = loco - (int(k) - locoEnTira);
@@ -85,21 +112,49 @@ void tiraConvoy::construye(const std::vector<std::string>& coches) {
         if (chuchu::GameObject* o = scene().objectByIdOrNull(id)) o->destroy();
     if (chuchu::GameObject* f = object().findChildOrNull("tiraMarcha")) f->destroy();
     dibujos_.clear();
+    colocaSobrantes({});
     coches_ = coches;
     encendidos_.assign(coches.size(), false);
     saltos_.assign(coches.size(), 0.0f);
 
-    const float ancho = altura * kAnchoCoche, hueco = altura * kHueco, flecha = altura * kAnchoFlecha;
-    const float total = coches.empty() ? 0 : coches.size() * (ancho + hueco) + flecha;
+    const float ancho = altura * kAnchoCoche, hueco = altura * kHueco;
+    const float total = coches.empty() ? 0 : coches.size() * (ancho + hueco) + altura * kAnchoFlecha;
     if (auto* e = object().componentOrNull<chuchu::UiElement>()) e->setSize({total + 2 * hueco, altura + 2 * hueco});
-    float x = -total / 2 + ancho / 2;
-    for (std::size_t k = 0; k < coches.size(); ++k, x += ancho + hueco) {
-        chuchu::GameObject& o = imagen(object(), "tira" + coches[k], dibujoDe(coches[k]), {ancho, altura}, x);
+    for (std::size_t k = 0; k < coches.size(); ++k) {
+        chuchu::GameObject& o = imagen(object(), "tira" + coches[k], dibujoDe(coches[k]), {ancho, altura}, xDe(int(k)));
         o.component<chuchu::UiImage>().color = kApagado;
         dibujos_.push_back(o.id());
     }
     // The front of the train is at the right: it runs that way.
-    if (!coches.empty()) imagen(object(), "tiraMarcha", "tiraMarcha", {flecha, altura * 0.7f}, x - ancho / 2 + flecha / 2);
+    if (!coches.empty()) {
+        const float flecha = altura * kAnchoFlecha;
+        const float x = xDe(int(coches.size()) - 1) + ancho / 2 + hueco + flecha / 2;
+        imagen(object(), "tiraMarcha", "tiraMarcha", {flecha, altura * 0.7f}, x);
+    }
+}
+
+// The centre of the picture at a strip entry; past the right end, beyond the arrow.
+float tiraConvoy::xDe(int lugar) const {
+    const float ancho = altura * kAnchoCoche, hueco = altura * kHueco, flecha = altura * kAnchoFlecha;
+    const float n = float(coches_.size());
+    const float izquierda = -(n * (ancho + hueco) + flecha) / 2;
+    float x = izquierda + ancho / 2 + float(lugar) * (ancho + hueco);
+    if (lugar >= int(coches_.size())) x += flecha + hueco;
+    return x;
+}
+
+// Cars too many: a reddened picture at its place beyond the strip.
+void tiraConvoy::colocaSobrantes(const std::vector<Sobrante>& sobrantes) {
+    for (std::uint64_t id : dibujosSobrantes_)
+        if (chuchu::GameObject* o = scene().objectByIdOrNull(id)) o->destroy();
+    dibujosSobrantes_.clear();
+    sobrantes_ = sobrantes;
+    for (const Sobrante& s : sobrantes) {
+        chuchu::GameObject& o = imagen(object(), "tiraSobra" + s.coche, dibujoDe(s.coche),
+                                       {altura * kAnchoCoche, altura}, xDe(s.lugar));
+        o.component<chuchu::UiImage>().color = kSobra;
+        dibujosSobrantes_.push_back(o.id());
+    }
 }
 
 void tiraConvoy::pinta(float dt) {
@@ -115,6 +170,12 @@ void tiraConvoy::pinta(float dt) {
         const float s = 1.0f + 0.3f * std::sin(3.14159265f * saltos_[k] / kSalto);
         o->setLocalScale({s, s, 1});
     }
+    const std::vector<Sobrante> fuera = sobrantes(coches_, g::trenes, g::iTrenes);
+    if (fuera != sobrantes_) colocaSobrantes(fuera);
+    vaiven_ = fuera.empty() ? 0 : vaiven_ + dt;
+    const float grados = kVaivenGrados * std::sin(2 * 3.14159265f * kVaivenVueltas * vaiven_);
+    for (std::uint64_t id : dibujosSobrantes_)
+        if (chuchu::GameObject* o = scene().objectByIdOrNull(id)) o->setLocalEulerAngles({0, 0, grados});
 }
 
 void tiraConvoy::onFrame() {

@@ -4,7 +4,9 @@
 // and an arrow for the way the train runs. It reads the composition text the level
 // wrote on "textEnganches" (the cars from the rear to the front, so the strip shows
 // the same order) and lights each car once it is coupled in its place beside the
-// locomotive. It builds its pictures as children of its own UI element.
+// locomotive. A car coupled beyond the strip's ends, one the level does not want
+// there, is drawn at its place outside the strip, reddened and wobbling. It builds its
+// pictures as children of its own UI element.
 
 #include "platform/behaviour/Behaviour.h"
 #include "state/g.h"
@@ -27,15 +29,30 @@ public:
     // from the locomotive, on the same side, as the strip shows it.
     static std::vector<bool> enSuSitio(const std::vector<std::string>& tira, const g::ListaTrenes& trenes, int iTrenes);
 
+    // The cars of the train that stand beyond the strip's ends, each with its place
+    // counted in strip entries (-1: just left of the strip; tira.size(): just right).
+    struct Sobrante {
+        std::string coche;
+        int lugar;
+        bool operator==(const Sobrante&) const = default;
+    };
+    static std::vector<Sobrante> sobrantes(const std::vector<std::string>& tira, const g::ListaTrenes& trenes,
+                                           int iTrenes);
+
     std::vector<std::string> requiredNames() const override { return {"textEnganches"}; }
 
 private:
     void construye(const std::vector<std::string>& coches);
     void pinta(float dt);
+    void colocaSobrantes(const std::vector<Sobrante>& sobrantes);
+    float xDe(int lugar) const;
 
     std::string texto_;
     std::vector<std::string> coches_;
     std::vector<std::uint64_t> dibujos_;  // one picture per car, ids of child objects
     std::vector<bool> encendidos_;
     std::vector<float> saltos_;  // seconds left of a lit car's little hop
+    std::vector<Sobrante> sobrantes_;
+    std::vector<std::uint64_t> dibujosSobrantes_;
+    float vaiven_ = 0;  // seconds, for the wobble of the cars too many
 };

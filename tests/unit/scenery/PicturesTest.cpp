@@ -65,6 +65,37 @@ TEST(TiraConvoy, LightsACarOnlyWhereItStandsBesideTheLocomotive) {
             << c.texto << " with " << c.trenes[0] << "," << c.trenes[1] << "," << c.trenes[2] << "," << c.trenes[3];
 }
 
+TEST(TiraConvoy, ShowsACarCoupledBeyondTheStripAtItsPlaceOutsideIt) {
+    using S = tiraConvoy::Sobrante;
+    struct Caso {
+        const char* texto;
+        g::ListaTrenes trenes;
+        int iTrenes;
+        std::vector<S> fuera;
+    };
+    const Caso casos[] = {
+        // Level 4's train and wagon 3 coupled behind it too: the strip all lit, and 3 left of it.
+        {"L-1-2", tren({"w02", "w01", "w00", "w03"}), 3, {{"w03", -1}}},
+        // A car at the front of a strip whose front is the locomotive: right of it.
+        {"1-L", tren({"w02", "w00", "w01"}), 2, {{"w02", 2}}},
+        {"1-L", tren({"w03", "w02", "w00", "w01"}), 3, {{"w02", 2}, {"w03", 3}}},
+        // Inside the strip's length a wrong car only leaves its place unlit.
+        {"1-L-2-3", tren({"w03", "w00", "w01"}), 2, {}},
+        {"1-L-2-3", tren({"w03", "w02", "w00", "w01"}), 3, {}},
+        // Entries past iTrenes are not the train; no locomotive, nothing placed.
+        {"1-L", tren({"w00", "w01", "w02"}), 1, {}},
+        {"1-L", tren({"w01", "w02"}), 1, {}},
+    };
+    for (const Caso& c : casos) {
+        const auto fuera = tiraConvoy::sobrantes(tiraConvoy::cochesDeTexto(c.texto), c.trenes, c.iTrenes);
+        ASSERT_EQ(fuera.size(), c.fuera.size()) << c.texto << " with " << c.trenes[0] << "," << c.trenes[1];
+        for (std::size_t k = 0; k < fuera.size(); ++k) {
+            EXPECT_EQ(fuera[k].coche, c.fuera[k].coche) << c.texto;
+            EXPECT_EQ(fuera[k].lugar, c.fuera[k].lugar) << c.texto;
+        }
+    }
+}
+
 TEST(Pistas, PointAtTheControlThatMovesTheChildOn) {
     using P = pistas::Situacion;
     using Grupos = std::vector<std::vector<std::string>>;
