@@ -1,14 +1,12 @@
 #include "scenery/tiraConvoy.h"
 
+#include "frontend/PiezasUi.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/time/Time.h"
-#include "platform/ui/UiElement.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -32,16 +30,11 @@ std::string dibujoDe(const std::string& coche) { return coche == "w00" ? "tiraL"
 
 chuchu::GameObject& imagen(chuchu::GameObject& padre, const std::string& nombre, const std::string& dibujo,
                            chuchu::Vec2 tam, float x) {
-    chuchu::GameObject& o = padre.addChild(nombre);
-    auto e = std::make_unique<chuchu::UiElement>();
-    e->size = tam;
-    o.addComponent(std::move(e), "UiElement");
-    auto i = std::make_unique<chuchu::UiImage>();
-    i->picture = dibujo;
-    i->catchesTouches = false;
-    i->preserveAspect = true;
-    o.addComponent(std::move(i), "UiImage");
-    o.setLocalPosition({x, 0, 0});
+    chuchu::GameObject& o = piezas::elemento(padre, nombre, {x, 0}, tam);
+    auto& i = piezas::agrega<chuchu::UiImage>(o, "UiImage");
+    i.picture = dibujo;
+    i.catchesTouches = false;
+    i.preserveAspect = true;
     return o;
 }
 
