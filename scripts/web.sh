@@ -34,7 +34,7 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/release" --target chuchu_speech -j"$jobs"
 
 # The libraries: one copy per version of their recipe and of emscripten.
-key=$( { cat "$root/scripts/web/libs.sh"; emcc --version | head -1; } | sha256sum | cut -c1-16)
+key=$( { cat "$root/scripts/web/libs.sh"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 cache=${CHUCHU_WEB_CACHE:-$HOME/.cache/chuchu/web-libs}
 libs=$cache/$key
 mkdir -p "$cache"
