@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
   espeak-ng libespeak-ng-dev libvorbis-dev sox
+  emscripten libharfbuzz-bin chromium ccache
 )
 
 missing=()
