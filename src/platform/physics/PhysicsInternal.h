@@ -96,6 +96,7 @@ struct PhysicsWorld::State {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::vector<std::unique_ptr<Entry>> entries;  // static and trigger entries
