@@ -349,7 +349,9 @@ void PhysicsWorld::rebuild() {
     for (auto& e : s.entries) {
         buildShape(*e, s.meshes);
         e->object = std::make_unique<btCollisionObject>();
-        e->object->setCollisionShape(e->compound.get());
+        const bool plain = e->children.size() == 1;
+        e->shapeLocal = plain ? e->children.front()->local : btTransform::getIdentity();
+        e->object->setCollisionShape(plain ? e->children.front()->bullet() : e->compound.get());
         e->object->setUserPointer(e.get());
         e->inWorld = false;
         e->poseKey = 0;
@@ -441,7 +443,8 @@ void PhysicsWorld::syncEntries() {
         }
         if (e.body) {
             // A trigger on a body rides with it.
-            e.object->setWorldTransform(e.body->impl_->rb->getWorldTransform());
+            e.rootPose = e.body->impl_->rb->getWorldTransform();
+            e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld) s.world->updateSingleAabb(e.object.get());
             continue;
         }
@@ -449,7 +452,8 @@ void PhysicsWorld::syncEntries() {
         if (key != e.poseKey) {
             e.poseKey = key;
             e.rayBoxKnown = false;
-            e.object->setWorldTransform(toBt(o.position(), o.rotation()));
+            e.rootPose = toBt(o.position(), o.rotation());
+            e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
         }
     }
@@ -497,7 +501,8 @@ void PhysicsWorld::writeBack() {
     }
     for (auto& e : state_->entries)
         if (e->body && e->body->impl_) {
-            e->object->setWorldTransform(e->body->impl_->rb->getWorldTransform());
+            e->rootPose = e->body->impl_->rb->getWorldTransform();
+            e->object->setWorldTransform(e->rootPose * e->shapeLocal);
             if (e->inWorld) state_->world->updateSingleAabb(e->object.get());
         }
 }
