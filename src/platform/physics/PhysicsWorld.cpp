@@ -26,6 +26,10 @@ constexpr float kBoxMargin = 0.04f;
 // thresholds (0.8 m/s) would stop a slowly rolling wagon.
 constexpr float kSleepSpeed = 0.05f;
 constexpr float kSleepSpin = 0.1f;
+// How long a body must be that slow (Bullet's default is 2 s): a sheep that has
+// landed is still within a second.
+constexpr float kSleepAfter = 1.0f;
+
 // A push smaller than this (m/s²) neither wakes a body nor keeps it awake; on a
 // railed car only the push along its track counts, gravity's pull along a slope
 // included.
@@ -205,6 +209,8 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
     // Only awake objects' boxes are brought up to date each step; whatever we
     // place ourselves (statics, sleepers, triggers) is updated where it is placed.
     s.world->setForceUpdateAllAabbs(false);
+    // Bullet keeps this one for the whole program; every world here uses the same.
+    gDeactivationTime = kSleepAfter;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -473,17 +479,23 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
         // What pushes the body, beyond what holds it up: on rails, everything
         // along the track; off them, game code's push (gravity is borne by what
         // the body rests on, and a fall starts awake).
+        const Vec3 pull = force / b->mass + (b->useGravity ? gravity : Vec3(0));
         float push;
         if (b->railGuided()) {
             const Vec3 along = toGlm(rb.getWorldTransform().getBasis().getColumn(2));
-            push = std::abs(glm::dot(force / b->mass + (b->useGravity ? gravity : Vec3(0)), along));
+            push = std::abs(glm::dot(pull, along));
+            // Bullet judges rest by the speed after its step, before the rails take
+            // away what the step added across the track: that part is not motion.
+            const float across = glm::length(pull - along * glm::dot(pull, along)) * dt;
+            rb.setSleepingThresholds(std::sqrt(kSleepSpeed * kSleepSpeed + across * across), kSleepSpin);
         } else {
             push = glm::length(force) / b->mass;
+            rb.setSleepingThresholds(kSleepSpeed, kSleepSpin);
         }
         if (push > kWakeAcceleration || torque != Vec3(0)) rb.activate(true);
         else if (!rb.isActive()) continue;
         Vec3 v = toGlm(rb.getLinearVelocity());
-        v += (force / b->mass + (b->useGravity ? gravity : Vec3(0))) * dt;
+        v += pull * dt;
         v *= std::max(0.0f, 1.0f - b->drag * dt);
         rb.setLinearVelocity(toBt(v));
         if (torque != Vec3(0) && !b->railGuided())
