@@ -221,6 +221,21 @@ TEST(Contacts, SleepingBodiesAreWokenByACarAndTheirTriggersStillSeeIt) {
     EXPECT_EQ(oveja.triggers, std::vector<std::string>{"w01"});
 }
 
+// A static collider away from its object's origin, on a turned object: bodies land on
+// it and rays read it where it is, not at the object's origin.
+TEST(Contacts, OffsetColliderOfATurnedStaticObjectStopsBodiesAndRaysWhereItIs) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "banco", "position": [0, 0, 0], "rotation": [0, 90, 0],
+         "components": [{"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 3], "layer": "scenery"}]},
+        {"name": "encima", "position": [3, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+        {"name": "origen", "position": [0, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+    s.steps(100);
+    EXPECT_NEAR(s.find("encima").position().y, 1.25f, 0.05f);  // on the bench's top at x = 3
+    EXPECT_NEAR(s.find("origen").position().y, 0.25f, 0.05f);  // on the ground
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {3, 1.5f, 0.4f}, 0.8f).value_or(""), "banco");
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 1.5f, 3}, 0.8f).value_or(""), "");
+}
+
 TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {
     PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
         {"name": "caja", "position": [0, 0.6, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");
