@@ -19,7 +19,7 @@ constexpr float kTouchBegin = 0.01f;
 constexpr float kTouchKeep = 0.03f;
 // Bullet's default margin is too thick for thin boxes (markers, blades).
 constexpr float kBoxMargin = 0.04f;
-// A body slower than this for Bullet's two seconds falls asleep (a sheep on the
+// A body slower than this for kSleepAfter falls asleep (a sheep on the
 // grass, a buffer stop, a parked wagon): it is not stepped, and its contacts with
 // the ground and other sleepers are not worked out, until something wakes it (a
 // moving body reaching it, a push or a placement by game code). Bullet's own
@@ -34,6 +34,8 @@ constexpr float kSleepAfter = 1.0f;
 // railed car only the push along its track counts, gravity's pull along a slope
 // included.
 constexpr float kWakeAcceleration = 1e-3f;
+// A static object that appears, leaves or moves wakes the sleepers this near its box.
+constexpr float kWakeReach = 0.05f;
 
 Vec3 worldScaleOf(const GameObject& o) {
     const Mat4 m = o.localToWorld();
@@ -434,18 +436,40 @@ void PhysicsWorld::syncEntries() {
         }
     }
 
+    // A sleeper does not notice a static object appearing, leaving or moving (neither
+    // is awake): the bodies whose boxes meet the static one's are woken, where it was
+    // and where it is.
+    auto wakeAround = [&](const btCollisionObject& object) {
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const btVector3 slack(kWakeReach, kWakeReach, kWakeReach);
+        for (RigidBody* b : bodies_) {
+            btRigidBody& rb = *b->impl_->rb;
+            if (!b->impl_->entry.inWorld || rb.isActive()) continue;
+            btVector3 bodyLo, bodyHi;
+            rb.getAabb(bodyLo, bodyHi);
+            if (TestAabbAgainstAabb2(lo - slack, hi + slack, bodyLo, bodyHi)) rb.activate(true);
+        }
+    };
     for (auto& ep : s.entries) {
         Entry& e = *ep;
         GameObject& o = *e.root;
         const bool want = !e.children.empty() && o.activeInHierarchy() && !o.destroyPending() &&
                           (!e.body || e.body->inWorld());
         const bool inBullet = e.group != group::RayOnly;
+        // Not on the first placement after a rebuild: every body is awake then.
+        const bool wakes = inBullet && e.kind == Entry::Kind::Static && e.poseKey != 0;
         if (want != e.inWorld) {
             if (inBullet) {
-                if (want) s.world->addCollisionObject(e.object.get(), e.group, e.mask);
-                else s.world->removeCollisionObject(e.object.get());
+                if (want) {
+                    s.world->addCollisionObject(e.object.get(), e.group, e.mask);
+                } else {
+                    if (wakes) wakeAround(*e.object);
+                    s.world->removeCollisionObject(e.object.get());
+                }
             }
             e.inWorld = want;
+            if (want && wakes) wakeAround(*e.object);
         }
         if (e.body) {
             // A trigger on a body rides with it.
@@ -456,11 +480,14 @@ void PhysicsWorld::syncEntries() {
         }
         const std::uint64_t key = poseKeyOf(o);
         if (key != e.poseKey) {
+            const bool moved = wakes && e.inWorld;
+            if (moved) wakeAround(*e.object);
             e.poseKey = key;
             e.rayBoxKnown = false;
             e.rootPose = toBt(o.position(), o.rotation());
             e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
+            if (moved) wakeAround(*e.object);
         }
     }
 }

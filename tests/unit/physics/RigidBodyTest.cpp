@@ -223,3 +223,27 @@ TEST(RigidBodies, RestingBodySleepsUntilGameCodePushesPlacesOrTurnsIt) {
         EXPECT_FALSE(rb.awake()) << c.what;
     }
 }
+
+// Neither side of a sleeper's contact with a static object is awake: a static object
+// taken from under it, or moved away, wakes it, and it falls.
+TEST(RigidBodies, SleeperFallsWhenTheStaticObjectUnderItIsSwitchedOffOrMoved) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& mesa);
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& mesa) { mesa.setActive(false); }},
+        {"moved away", [](GameObject& mesa) { mesa.setPosition({6, 1.5f, 0}); }},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+            {"name": "mesa", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [2, 1, 2], "layer": "scenery"}]},
+            {"name": "caja", "position": [0, 2.6, 0], "components": [{"type": "RigidBody", "mass": 2}, {"type": "BoxCollider"}]})");
+        s.steps(100);
+        ASSERT_FALSE(s.body("caja").awake()) << c.what;
+        ASSERT_NEAR(s.find("caja").position().y, 2.5f, 0.05f) << c.what;
+        c.act(s.find("mesa"));
+        s.steps(50);
+        EXPECT_NEAR(s.find("caja").position().y, 0.5f, 0.05f) << c.what;  // on the ground
+    }
+}
