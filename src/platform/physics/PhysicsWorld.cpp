@@ -458,29 +458,32 @@ void PhysicsWorld::syncEntries() {
                           (!e.body || e.body->inWorld());
         const bool inBullet = e.group != group::RayOnly;
         // Not on the first placement after a rebuild: every body is awake then.
-        const bool wakes = inBullet && e.kind == Entry::Kind::Static && e.poseKey != 0;
-        if (want != e.inWorld) {
+        auto wakes = [&] { return inBullet && e.kind == Entry::Kind::Static && e.poseKey != 0; };
+        const bool placed = want != e.inWorld;
+        if (placed) {
             if (inBullet) {
                 if (want) {
                     s.world->addCollisionObject(e.object.get(), e.group, e.mask);
                 } else {
-                    if (wakes) wakeAround(*e.object);
+                    if (wakes()) wakeAround(*e.object);
                     s.world->removeCollisionObject(e.object.get());
                 }
             }
             e.inWorld = want;
-            if (want && wakes) wakeAround(*e.object);
+            if (want && wakes()) wakeAround(*e.object);
         }
         if (e.body) {
             // A trigger on a body rides with it.
-            e.rootPose = e.body->impl_->rb->getWorldTransform();
+            const btTransform& t = e.body->impl_->rb->getWorldTransform();
+            if (t == e.rootPose && !placed) continue;
+            e.rootPose = t;
             e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld) s.world->updateSingleAabb(e.object.get());
             continue;
         }
         const std::uint64_t key = poseKeyOf(o);
         if (key != e.poseKey) {
-            const bool moved = wakes && e.inWorld;
+            const bool moved = wakes() && e.inWorld;
             if (moved) wakeAround(*e.object);
             e.poseKey = key;
             e.rayBoxKnown = false;
@@ -539,7 +542,7 @@ void PhysicsWorld::writeBack() {
         impl.entry.root->setWorldPoseSilently(toGlm(t.getOrigin()), toGlm(t.getRotation()));
     }
     for (auto& e : state_->entries)
-        if (e->body && e->body->impl_) {
+        if (e->body && e->body->impl_ && !(e->body->impl_->rb->getWorldTransform() == e->rootPose)) {
             e->rootPose = e->body->impl_->rb->getWorldTransform();
             e->object->setWorldTransform(e->rootPose * e->shapeLocal);
             if (e->inWorld) state_->world->updateSingleAabb(e->object.get());
