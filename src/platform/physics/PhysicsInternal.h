@@ -73,6 +73,11 @@ struct Entry {
     std::vector<std::unique_ptr<ChildShape>> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionObject> object;  // static and trigger entries own theirs
+    // A static or trigger entry of one collider gives Bullet that collider's shape
+    // itself, placed at root · shapeLocal: Bullet's test of a compound against a
+    // compound is several times dearer than that of the shapes.
+    btTransform shapeLocal = btTransform::getIdentity();
+    btTransform rootPose = btTransform::getIdentity();  // where the root stands
     bool inWorld = false;
     int group = 0;
     int mask = 0;
@@ -96,6 +101,7 @@ struct PhysicsWorld::State {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::vector<std::unique_ptr<Entry>> entries;  // static and trigger entries

@@ -19,6 +19,23 @@ constexpr float kTouchBegin = 0.01f;
 constexpr float kTouchKeep = 0.03f;
 // Bullet's default margin is too thick for thin boxes (markers, blades).
 constexpr float kBoxMargin = 0.04f;
+// A body slower than this for kSleepAfter falls asleep (a sheep on the
+// grass, a buffer stop, a parked wagon): it is not stepped, and its contacts with
+// the ground and other sleepers are not worked out, until something wakes it (a
+// moving body reaching it, a push or a placement by game code). Bullet's own
+// thresholds (0.8 m/s) would stop a slowly rolling wagon.
+constexpr float kSleepSpeed = 0.05f;
+constexpr float kSleepSpin = 0.1f;
+// How long a body must be that slow (Bullet's default is 2 s): a sheep that has
+// landed is still within a second.
+constexpr float kSleepAfter = 1.0f;
+
+// A push smaller than this (m/s²) neither wakes a body nor keeps it awake; on a
+// railed car only the push along its track counts, gravity's pull along a slope
+// included.
+constexpr float kWakeAcceleration = 1e-3f;
+// A static object that appears, leaves or moves wakes the sleepers this near its box.
+constexpr float kWakeReach = 0.05f;
 
 Vec3 worldScaleOf(const GameObject& o) {
     const Mat4 m = o.localToWorld();
@@ -130,6 +147,20 @@ void buildShape(Entry& e, MeshCache& meshes) {
     }
 }
 
+// Two static objects never push each other, and no one hears of their touching:
+// Bullet need not work out their contacts (the ballast mesh against the ground, a
+// fence against the ground, a tree against the ballast) every step.
+struct NoStaticPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticObject() && b->isStaticObject());
+    }
+};
+
 int staticGroupOf(const Entry& e) {
     const auto layer = collisionLayerFromName(e.members.front()->layer);
     return groupOf(layer ? *layer : CollisionLayer::Ground);
@@ -170,11 +201,18 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
     s.config = std::make_unique<btDefaultCollisionConfiguration>();
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
+    s.pairFilter = std::make_unique<NoStaticPairs>();
+    s.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(s.pairFilter.get());
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
                                                         s.config.get());
     // Gravity and drag are integrated by us (see step()).
     s.world->setGravity(btVector3(0, 0, 0));
+    // Only awake objects' boxes are brought up to date each step; whatever we
+    // place ourselves (statics, sleepers, triggers) is updated where it is placed.
+    s.world->setForceUpdateAllAabbs(false);
+    // Bullet keeps this one for the whole program; every world here uses the same.
+    gDeactivationTime = kSleepAfter;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -218,7 +256,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     info.m_restitution = 0;
     info.m_startWorldTransform = toBt(body.object().position(), body.object().rotation());
     auto rb = std::make_unique<btRigidBody>(info);
-    rb->setActivationState(DISABLE_DEACTIVATION);
+    rb->setSleepingThresholds(kSleepSpeed, kSleepSpin);
     rb->setUserPointer(&impl->entry);
     rb->setAngularFactor(body.railGuided() ? 0.0f : 1.0f);
     if (body.kinematic) {
@@ -313,12 +351,15 @@ void PhysicsWorld::rebuild() {
         if (wasIn) {
             s.world->addRigidBody(impl.rb, e.group, e.mask);
             impl.rb->setGravity(btVector3(0, 0, 0));
+            impl.rb->activate(true);  // its shape changed
         }
     }
     for (auto& e : s.entries) {
         buildShape(*e, s.meshes);
         e->object = std::make_unique<btCollisionObject>();
-        e->object->setCollisionShape(e->compound.get());
+        const bool plain = e->children.size() == 1;
+        e->shapeLocal = plain ? e->children.front()->local : btTransform::getIdentity();
+        e->object->setCollisionShape(plain ? e->children.front()->bullet() : e->compound.get());
         e->object->setUserPointer(e.get());
         e->inWorld = false;
         e->poseKey = 0;
@@ -332,6 +373,9 @@ void PhysicsWorld::rebuild() {
         } else {
             e->group = staticGroupOf(*e);
             e->mask = e->group == group::RayOnly ? 0 : group::Solid | group::Trigger;
+            // Never awake: a sleeping body resting on it is left alone (triggers stay
+            // awake, so that a parked car is still seen in one).
+            e->object->setActivationState(ISLAND_SLEEPING);
         }
     }
 }
@@ -366,6 +410,7 @@ void PhysicsWorld::syncEntries() {
             if (want) {
                 s.world->addRigidBody(impl.rb, e.group, e.mask);
                 impl.rb->setGravity(btVector3(0, 0, 0));
+                impl.rb->activate(true);
             } else {
                 s.world->removeRigidBody(impl.rb);
             }
@@ -381,6 +426,7 @@ void PhysicsWorld::syncEntries() {
             const btTransform t = toBt(p, q);
             impl.rb->setWorldTransform(t);
             impl.rb->setInterpolationWorldTransform(t);
+            impl.rb->activate(true);
             if (b->kinematic) {
                 impl.rb->setLinearVelocity(btVector3(0, 0, 0));
                 impl.rb->setAngularVelocity(btVector3(0, 0, 0));
@@ -390,31 +436,61 @@ void PhysicsWorld::syncEntries() {
         }
     }
 
+    // A sleeper does not notice a static object appearing, leaving or moving (neither
+    // is awake): the bodies whose boxes meet the static one's are woken, where it was
+    // and where it is.
+    auto wakeAround = [&](const btCollisionObject& object) {
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const btVector3 slack(kWakeReach, kWakeReach, kWakeReach);
+        for (RigidBody* b : bodies_) {
+            btRigidBody& rb = *b->impl_->rb;
+            if (!b->impl_->entry.inWorld || rb.isActive()) continue;
+            btVector3 bodyLo, bodyHi;
+            rb.getAabb(bodyLo, bodyHi);
+            if (TestAabbAgainstAabb2(lo - slack, hi + slack, bodyLo, bodyHi)) rb.activate(true);
+        }
+    };
     for (auto& ep : s.entries) {
         Entry& e = *ep;
         GameObject& o = *e.root;
         const bool want = !e.children.empty() && o.activeInHierarchy() && !o.destroyPending() &&
                           (!e.body || e.body->inWorld());
         const bool inBullet = e.group != group::RayOnly;
-        if (want != e.inWorld) {
+        // Not on the first placement after a rebuild: every body is awake then.
+        auto wakes = [&] { return inBullet && e.kind == Entry::Kind::Static && e.poseKey != 0; };
+        const bool placed = want != e.inWorld;
+        if (placed) {
             if (inBullet) {
-                if (want) s.world->addCollisionObject(e.object.get(), e.group, e.mask);
-                else s.world->removeCollisionObject(e.object.get());
+                if (want) {
+                    s.world->addCollisionObject(e.object.get(), e.group, e.mask);
+                } else {
+                    if (wakes()) wakeAround(*e.object);
+                    s.world->removeCollisionObject(e.object.get());
+                }
             }
             e.inWorld = want;
+            if (want && wakes()) wakeAround(*e.object);
         }
         if (e.body) {
             // A trigger on a body rides with it.
-            e.object->setWorldTransform(e.body->impl_->rb->getWorldTransform());
+            const btTransform& t = e.body->impl_->rb->getWorldTransform();
+            if (t == e.rootPose && !placed) continue;
+            e.rootPose = t;
+            e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld) s.world->updateSingleAabb(e.object.get());
             continue;
         }
         const std::uint64_t key = poseKeyOf(o);
         if (key != e.poseKey) {
+            const bool moved = wakes() && e.inWorld;
+            if (moved) wakeAround(*e.object);
             e.poseKey = key;
             e.rayBoxKnown = false;
-            e.object->setWorldTransform(toBt(o.position(), o.rotation()));
+            e.rootPose = toBt(o.position(), o.rotation());
+            e.object->setWorldTransform(e.rootPose * e.shapeLocal);
             if (e.inWorld && inBullet) s.world->updateSingleAabb(e.object.get());
+            if (moved) wakeAround(*e.object);
         }
     }
 }
@@ -430,8 +506,26 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
         impl.force = impl.torque = Vec3(0);
         if (b->kinematic || !impl.entry.inWorld) continue;
         btRigidBody& rb = *impl.rb;
+        // What pushes the body, beyond what holds it up: on rails, everything
+        // along the track; off them, game code's push (gravity is borne by what
+        // the body rests on, and a fall starts awake).
+        const Vec3 pull = force / b->mass + (b->useGravity ? gravity : Vec3(0));
+        float push;
+        if (b->railGuided()) {
+            const Vec3 along = toGlm(rb.getWorldTransform().getBasis().getColumn(2));
+            push = std::abs(glm::dot(pull, along));
+            // Bullet judges rest by the speed after its step, before the rails take
+            // away what the step added across the track: that part is not motion.
+            const float across = glm::length(pull - along * glm::dot(pull, along)) * dt;
+            rb.setSleepingThresholds(std::sqrt(kSleepSpeed * kSleepSpeed + across * across), kSleepSpin);
+        } else {
+            push = glm::length(force) / b->mass;
+            rb.setSleepingThresholds(kSleepSpeed, kSleepSpin);
+        }
+        if (push > kWakeAcceleration || torque != Vec3(0)) rb.activate(true);
+        else if (!rb.isActive()) continue;
         Vec3 v = toGlm(rb.getLinearVelocity());
-        v += (force / b->mass + (b->useGravity ? gravity : Vec3(0))) * dt;
+        v += pull * dt;
         v *= std::max(0.0f, 1.0f - b->drag * dt);
         rb.setLinearVelocity(toBt(v));
         if (torque != Vec3(0) && !b->railGuided())
@@ -442,13 +536,15 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
 void PhysicsWorld::writeBack() {
     for (RigidBody* b : bodies_) {
         RigidBody::Impl& impl = *b->impl_;
-        if (b->kinematic || !impl.entry.inWorld) continue;
+        // A sleeper did not move in this step (Bullet puts a body to sleep before moving it).
+        if (b->kinematic || !impl.entry.inWorld || !impl.rb->isActive()) continue;
         const btTransform& t = impl.rb->getWorldTransform();
         impl.entry.root->setWorldPoseSilently(toGlm(t.getOrigin()), toGlm(t.getRotation()));
     }
     for (auto& e : state_->entries)
-        if (e->body && e->body->impl_) {
-            e->object->setWorldTransform(e->body->impl_->rb->getWorldTransform());
+        if (e->body && e->body->impl_ && !(e->body->impl_->rb->getWorldTransform() == e->rootPose)) {
+            e->rootPose = e->body->impl_->rb->getWorldTransform();
+            e->object->setWorldTransform(e->rootPose * e->shapeLocal);
             if (e->inWorld) state_->world->updateSingleAabb(e->object.get());
         }
 }

@@ -142,7 +142,7 @@ GameObject* PhysicsWorld::raycastDownOrNull(const Vec3& origin, float maxLength)
     for (RigidBody* b : bodies_)
         if (b->impl()->entry.inWorld) test(b->impl()->entry, b->impl()->rb->getWorldTransform());
     for (const auto& e : state_->entries)
-        if (e->inWorld && e->kind == Entry::Kind::Static) test(*e, e->object->getWorldTransform());
+        if (e->inWorld && e->kind == Entry::Kind::Static) test(*e, e->rootPose);
     return hit;
 }
 

@@ -63,7 +63,10 @@ void RigidBody::setKinematic(bool k) {
         impl_->world->bullet().addRigidBody(rb, impl_->entry.group, impl_->entry.mask);
         rb->setGravity(btVector3(0, 0, 0));
     }
+    rb->activate(true);
 }
+
+bool RigidBody::awake() const { return impl_ && impl_->entry.inWorld && impl_->rb->isActive(); }
 
 Vec3 RigidBody::velocity() const {
     if (!impl_ || kinematic) return Vec3(0);
@@ -73,6 +76,7 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::setVelocity(const Vec3& v) {
     if (!impl_ || kinematic) return;
     impl_->rb->setLinearVelocity(toBt(v));
+    if (v != Vec3(0) && !impl_->rb->isActive()) impl_->rb->activate(true);
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -83,6 +87,7 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::setAngularVelocity(const Vec3& w) {
     if (!impl_ || kinematic) return;
     impl_->rb->setAngularVelocity(toBt(w));
+    if (w != Vec3(0) && !impl_->rb->isActive()) impl_->rb->activate(true);
 }
 
 void RigidBody::addRelativeForce(const Vec3& localForce) {
@@ -105,6 +110,7 @@ void RigidBody::addRelativeImpulse(const Vec3& localImpulse) {
     if (!impl_ || kinematic || !impl_->entry.inWorld) return;
     const Vec3 dv = object().rotation() * localImpulse / mass;
     impl_->rb->setLinearVelocity(impl_->rb->getLinearVelocity() + toBt(dv));
+    impl_->rb->activate(true);
 }
 
 bool RigidBody::inWorld() const { return impl_ && impl_->entry.inWorld; }
@@ -137,6 +143,8 @@ void RigidBody::setRailGuided(bool guided) {
         impl_->world->bullet().addRigidBody(rb, impl_->entry.group, impl_->entry.mask);
         rb->setGravity(btVector3(0, 0, 0));
     }
+    // A car that leaves its rails falls.
+    rb->activate(true);
 }
 
 namespace {

@@ -3,6 +3,9 @@
 // Drag is ours, not Bullet's damping: each step v' = (v + (F/m + g)·dt)·max(0, 1 − drag·dt).
 // Forces added between physics steps accumulate, are used by the next step, then cleared.
 // A kinematic body stays exactly where it is and is not moved by contacts.
+// A body that has rested for a second sleeps (see PhysicsWorld.h) until a moving
+// body reaches it, game code pushes, places or turns it, or a static object under or
+// beside it is switched off, on or moved.
 // A body on an object that the rails know (a railed car) is kept on its track (platform/rail).
 
 #include "platform/math/Math.h"
@@ -46,6 +49,8 @@ public:
 
     // For the engine and the rails (platform/rail): the body as the physics world holds it.
     bool inWorld() const;
+    // In the world and not asleep: a sleeper keeps its pose and its zero velocity.
+    bool awake() const;
     Vec3 bodyPosition() const;
     // Puts the body at a world pose and its object there silently (not a move by game code).
     void setBodyPose(const Vec3& worldPosition, const Quat& worldRotation);

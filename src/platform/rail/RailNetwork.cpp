@@ -193,7 +193,8 @@ void RailNetwork::beforeStep(PhysicsWorld&, float) {
 void RailNetwork::afterStep(PhysicsWorld&, float) {
     for (RailCar* car : cars_) {
         RigidBody& body = *car->body_;
-        if (!car->seated_ || !body.inWorld() || body.isKinematic()) continue;
+        // A sleeping car has not moved: it stays seated as it is.
+        if (!car->seated_ || !body.awake() || body.isKinematic()) continue;
         const Vec3 moved = body.bodyPosition() - car->before_;
         const Vec3 v = body.velocity();
         // How high the car would rise: what it rose this step, and what its upward speed carries it.

@@ -187,6 +187,55 @@ TEST(Contacts, TriggerIsEnteredOnlyByCars) {
     }
 }
 
+// A buffer stop (no gravity, heavy, high drag) and a sheep with its volume, both
+// asleep on the ground: a car running at the stop wakes it, is held back and both
+// hear the contact; a car entering the sleeping sheep's volume is reported.
+TEST(Contacts, SleepingBodiesAreWokenByACarAndTheirTriggersStillSeeIt) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "tope", "position": [0, 0.6, 0],
+         "components": [{"type": "RigidBody", "mass": 300, "drag": 2, "useGravity": false, "layer": "stops"},
+                        {"type": "BoxCollider"}, {"type": "contactProbe"}]},
+        {"name": "oveja", "position": [0, 0.5, 10],
+         "components": [{"type": "RigidBody", "mass": 40, "layer": "scenery"}, {"type": "BoxCollider"},
+                        {"type": "SphereCollider", "radius": 3, "isTrigger": true}, {"type": "contactProbe"}]},
+        {"name": "w00", "position": [-4, 0.6, 0], "rotation": [0, 90, 0],
+         "components": [{"type": "RigidBody", "mass": 200}, {"type": "BoxCollider"}, {"type": "contactProbe"}]},
+        {"name": "w01", "position": [-8, 0.6, 10], "rotation": [0, 90, 0],
+         "components": [{"type": "RigidBody", "mass": 200}, {"type": "BoxCollider"}]})");
+    s.steps(100);
+    for (const char* name : {"tope", "oveja", "w00", "w01"}) ASSERT_FALSE(s.body(name).awake()) << name;
+    auto& tope = s.find("tope").component<contactProbe>();
+    auto& oveja = s.find("oveja").component<contactProbe>();
+    tope.contacts.clear();
+    const float topeX = s.find("tope").position().x;
+
+    for (int i = 0; i < 100; ++i) {
+        s.body("w00").addRelativeForce({0, 0, 3000});
+        s.body("w01").addRelativeForce({0, 0, 1000});
+        s.steps(1);
+    }
+    EXPECT_EQ(tope.contacts, std::vector<std::string>{"w00"});
+    EXPECT_EQ(s.find("w00").component<contactProbe>().contacts.back(), "tope");
+    EXPECT_GT(s.find("tope").position().x, topeX);            // pushed along ...
+    EXPECT_LT(s.find("w00").position().x, s.find("tope").position().x);  // ... not run through
+    EXPECT_EQ(oveja.triggers, std::vector<std::string>{"w01"});
+}
+
+// A static collider away from its object's origin, on a turned object: bodies land on
+// it and rays read it where it is, not at the object's origin.
+TEST(Contacts, OffsetColliderOfATurnedStaticObjectStopsBodiesAndRaysWhereItIs) {
+    PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+        {"name": "banco", "position": [0, 0, 0], "rotation": [0, 90, 0],
+         "components": [{"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 3], "layer": "scenery"}]},
+        {"name": "encima", "position": [3, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+        {"name": "origen", "position": [0, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+    s.steps(100);
+    EXPECT_NEAR(s.find("encima").position().y, 1.25f, 0.05f);  // on the bench's top at x = 3
+    EXPECT_NEAR(s.find("origen").position().y, 0.25f, 0.05f);  // on the ground
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {3, 1.5f, 0.4f}, 0.8f).value_or(""), "banco");
+    EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 1.5f, 3}, 0.8f).value_or(""), "");
+}
+
 TEST(Contacts, NoCallToBehavioursOfAnInactiveObjectOrADisabledBehaviour) {
     PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
         {"name": "caja", "position": [0, 0.6, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}, {"type": "contactProbe"}]})");

@@ -178,3 +178,72 @@ TEST(RigidBodies, DestroyedBodyLeavesTheWorld) {
     EXPECT_TRUE(s.world().bodies().empty());
     EXPECT_EQ(Physics::raycastDownName(s.scene(), {0, 12, 0}, 20).value_or(""), "suelo");
 }
+
+// A body at rest falls asleep: Bullet leaves it (and its contact with the ground)
+// alone until game code acts on it. Each way of acting wakes it at once.
+TEST(RigidBodies, RestingBodySleepsUntilGameCodePushesPlacesOrTurnsIt) {
+    struct Case {
+        const char* what;
+        void (*act)(PhysicsScene&);
+        bool (*moved)(const Vec3& before, const Vec3& after);
+    };
+    const Case cases[] = {
+        {"force", [](PhysicsScene& s) { s.body("caja").addForce({0, 200, 0}); },
+         [](const Vec3& b, const Vec3& a) { return a.y > b.y; }},
+        {"impulse", [](PhysicsScene& s) { s.body("caja").addRelativeImpulse({0, 0, 10}); },
+         [](const Vec3& b, const Vec3& a) { return a != b; }},
+        {"velocity", [](PhysicsScene& s) { s.body("caja").setVelocity({2, 0, 0}); },
+         [](const Vec3& b, const Vec3& a) { return a.x > b.x; }},
+        {"placed", [](PhysicsScene& s) { s.find("caja").setPosition({4, 3, 0}); },
+         [](const Vec3&, const Vec3& a) { return a.x == 4.0f && a.y < 3.0f; }},  // and falls from there
+        {"turned", [](PhysicsScene& s) { s.find("caja").setEulerAngles({0, 45, 0}); },
+         [](const Vec3&, const Vec3&) { return true; }},
+        {"freed", [](PhysicsScene& s) { s.body("caja").setKinematic(true); s.body("caja").setKinematic(false); },
+         [](const Vec3&, const Vec3&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+            {"name": "caja", "position": [0, 0.6, 0], "components": [{"type": "RigidBody", "mass": 2}, {"type": "BoxCollider"}]})");
+        RigidBody& rb = s.body("caja");
+        s.steps(100);
+        ASSERT_FALSE(rb.awake()) << c.what;
+        // Asleep, gravity alone does not move it.
+        const Vec3 rest = s.find("caja").position();
+        s.steps(10);
+        EXPECT_EQ(s.find("caja").position(), rest) << c.what;
+        EXPECT_EQ(rb.velocity(), Vec3(0)) << c.what;
+
+        c.act(s);
+        s.steps(1);
+        EXPECT_TRUE(rb.awake()) << c.what;
+        s.steps(2);
+        EXPECT_TRUE(c.moved(rest, s.find("caja").position())) << c.what;
+        // And back to sleep once it rests again.
+        s.steps(200);
+        EXPECT_FALSE(rb.awake()) << c.what;
+    }
+}
+
+// Neither side of a sleeper's contact with a static object is awake: a static object
+// taken from under it, or moved away, wakes it, and it falls.
+TEST(RigidBodies, SleeperFallsWhenTheStaticObjectUnderItIsSwitchedOffOrMoved) {
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& mesa);
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& mesa) { mesa.setActive(false); }},
+        {"moved away", [](GameObject& mesa) { mesa.setPosition({6, 1.5f, 0}); }},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+            {"name": "mesa", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [2, 1, 2], "layer": "scenery"}]},
+            {"name": "caja", "position": [0, 2.6, 0], "components": [{"type": "RigidBody", "mass": 2}, {"type": "BoxCollider"}]})");
+        s.steps(100);
+        ASSERT_FALSE(s.body("caja").awake()) << c.what;
+        ASSERT_NEAR(s.find("caja").position().y, 2.5f, 0.05f) << c.what;
+        c.act(s.find("mesa"));
+        s.steps(50);
+        EXPECT_NEAR(s.find("caja").position().y, 0.5f, 0.05f) << c.what;  // on the ground
+    }
+}

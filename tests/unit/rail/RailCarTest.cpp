@@ -285,3 +285,47 @@ TEST(RailCars, CarDestroyedByALevelSetUpLeavesTheRails) {
     EXPECT_TRUE(s.rail("w01").onRails());
     EXPECT_GT(s.find("w01").position().x, 14.0f);  // ran through where w02 stood
 }
+
+// A parked car falls asleep; the game's sideways and downward pushes (a wagon's own
+// behaviour sends them every frame) do not wake it, its rails hold it; the train
+// running into it does, and pushes it along the track.
+TEST(RailCars, ParkedCarAsleepIsWokenAndPushedByTheTrainButNotBySidewaysPushes) {
+    RailScene s(car("w01", {31, 0.87f, 0}) + "," + car("w00", {24, 0.87f, 0}, 90, 200));
+    s.find("w01").addComponent(std::make_unique<railProbe>(), "railProbe");
+    s.steps(80);
+    ASSERT_FALSE(s.body("w01").awake());
+    ASSERT_FALSE(s.body("w00").awake());
+    const Vec3 parked = s.find("w01").position();
+    for (int i = 0; i < 50; ++i) {
+        s.body("w01").addRelativeForce({-0.2f, -20, 0});
+        s.steps(1);
+    }
+    EXPECT_FALSE(s.body("w01").awake());
+    EXPECT_EQ(s.find("w01").position(), parked);
+
+    drive(s, "w00", 500, 3.0f, 150);
+    EXPECT_EQ(s.find("w01").component<railProbe>().contacts, std::vector<std::string>{"w00"});
+    EXPECT_GT(s.find("w01").position().x, parked.x + 0.5f);
+    EXPECT_TRUE(s.rail("w01").onRails());
+    EXPECT_LT(s.offTrack(s.find("w01").position() - Vec3(0, 0.87f, 0)), 0.01f);
+}
+
+// Placed by game code, or pushed along its track, a sleeping car wakes.
+TEST(RailCars, SleepingCarPlacedOrPushedAlongItsTrackWakes) {
+    RailScene s(car("w00", {31, 0.87f, 0}));
+    s.steps(80);
+    ASSERT_FALSE(s.body("w00").awake());
+    s.find("w00").setPosition({10, 1.2f, 0.8f});
+    s.steps(1);
+    EXPECT_TRUE(s.body("w00").awake());
+    EXPECT_TRUE(s.rail("w00").onRails());
+    EXPECT_NEAR(s.find("w00").position().x, 10.0f, 0.05f);
+    EXPECT_NEAR(s.find("w00").position().y, 0.87f, 1e-3f);
+    EXPECT_NEAR(s.find("w00").position().z, 0.0f, 1e-3f);
+    s.steps(80);
+    ASSERT_FALSE(s.body("w00").awake());
+    s.body("w00").addRelativeForce({0, 0, 5});
+    s.steps(1);
+    EXPECT_TRUE(s.body("w00").awake());
+    EXPECT_GT(s.find("w00").position().x, 10.0f);
+}
