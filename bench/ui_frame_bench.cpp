@@ -114,6 +114,7 @@ void uiFrame(benchmark::State& state, const std::string& sceneName, Level level,
     state.counters["quads"] = stats.quads;
     state.counters["Mpixels"] = stats.pixels * 1e-6;
     state.counters["texture_MiB"] = double(stats.textureBytes) / (1024.0 * 1024.0);
+    state.counters["uncut_texture_MiB"] = double(stats.uncutBytes) / (1024.0 * 1024.0);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_MiB"] = double(u.ru_maxrss) / 1024.0;

@@ -1,14 +1,24 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/app/ModuleRegistry.h"
+#include "platform/render/FontChain.h"
 #include "platform/render/Gl.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
 
+#include <thread>
+
 namespace chuchu {
 
-Renderer::Renderer(bool headless) : window_(std::make_unique<Window>(headless)) {
+Renderer::Renderer(bool headless) {
+#ifndef __EMSCRIPTEN__
+    // Finding and opening the fonts (fontconfig, FreeType: tens of milliseconds) runs
+    // on a worker while the window opens and the programs compile; the first label
+    // would otherwise wait for it. Joined before the renderer is ready (or fails).
+    std::jthread fonts([] { FontChain::shared(); });
+#endif
+    window_ = std::make_unique<Window>(headless);
     try {
         scene_ = std::make_unique<SceneRenderer>();
         ui_ = std::make_unique<UiRenderer>();
@@ -31,7 +41,10 @@ void Renderer::drawFrame(const Scene& scene) {
     ui_->draw(scene, int(size.x), int(size.y));
 }
 
-void Renderer::sceneUnloading() { scene_->sceneUnloading(); }
+void Renderer::sceneUnloading() {
+    scene_->sceneUnloading();
+    ui_->sceneUnloading();
+}
 
 void Renderer::drawEmptyFrame() {
     const Vec2 size = window_->drawableSize();

@@ -205,6 +205,7 @@ void UiRenderer::evictUnused() {
             it = pictures_.erase(it);
         } else {
             stats_.textureBytes += it->second.bytes();
+            stats_.uncutBytes += it->second.uncutBytes();
             ++it;
         }
     }
@@ -214,9 +215,17 @@ void UiRenderer::evictUnused() {
             it = texts_.erase(it);
         } else {
             stats_.textureBytes += it->second.texture.bytes();
+            stats_.uncutBytes += it->second.texture.uncutBytes();
             ++it;
         }
     }
+}
+
+void UiRenderer::sceneUnloading() {
+    for (auto& [k, t] : pictures_) release(t);
+    for (auto& [k, e] : texts_) release(e.texture);
+    pictures_.clear();
+    texts_.clear();
 }
 
 void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* tex, const Color& tint,

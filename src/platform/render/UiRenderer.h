@@ -37,6 +37,7 @@ public:
         double pixels = 0;       // screen pixels the quads cover (shaded)
         int textureUploads = 0;  // textures made this frame
         std::size_t textureBytes = 0;  // held by all the UI's textures
+        std::size_t uncutBytes = 0;    // what they would hold as whole pictures
     };
 
     UiRenderer();
@@ -45,6 +46,8 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     void draw(const Scene& scene, int width, int height);
+    // The scene is about to go: its labels' and pictures' textures go with it.
+    void sceneUnloading();
     int lastDrawCalls() const { return stats_.drawCalls; }
     const Stats& lastStats() const { return stats_; }
 
@@ -60,6 +63,7 @@ private:
         std::int64_t lastUsed = 0;
         bool ok = false;  // something to draw
         std::size_t bytes() const { return std::size_t(x1 - x0) * std::size_t(y1 - y0) * 4; }
+        std::size_t uncutBytes() const { return std::size_t(fullWidth) * std::size_t(fullHeight) * 4; }
     };
     struct PictureKey {
         std::string name;
