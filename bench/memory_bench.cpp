@@ -3,7 +3,7 @@
 // process. Besides the peaks, what the game's memory holds at the end of the level's
 // first seconds, from /proc/self/smaps: the heap and anonymous maps (the GL driver's
 // textures and buffers, the game's own data), the GL driver's code (LLVM, llvmpipe),
-// the font files and the rest of the files mapped. Uses SDL's offscreen driver unless
+// the font files and the rest of the files mapped; the ten biggest mappings go to stderr. Uses SDL's offscreen driver unless
 // SDL_VIDEODRIVER says otherwise (x11 under Xvfb is what a desktop window costs).
 #include "platform/app/Engine.h"
 #include "platform/app/Launcher.h"
@@ -15,12 +15,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace chuchu;
 
@@ -33,8 +37,10 @@ struct Resident {
     double heap = 0, driverCode = 0, fonts = 0, otherFiles = 0;
 };
 
-Resident residentNow() {
+// `print`: the biggest mappings go to stderr as well.
+Resident residentNow(bool print = false) {
     Resident r;
+    std::map<std::string, double> byName;
     std::ifstream in("/proc/self/smaps");
     std::string line, name;
     while (std::getline(in, line)) {
@@ -42,11 +48,14 @@ Resident residentNow() {
             std::istringstream w(line);
             std::string range, perms, offset, dev, inode;
             w >> range >> perms >> offset >> dev >> inode;
+            // A map with no path (heap, stacks, the driver's own) has nothing after the inode.
+            name.clear();
             std::getline(w >> std::ws, name);
             continue;
         }
         if (line.rfind("Rss:", 0) != 0) continue;
         const double kb = std::atof(line.c_str() + 4);
+        byName[name.empty() ? "[anonymous]" : name] += kb;
         if (name.empty() || name[0] == '[')
             r.heap += kb;
         else if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
@@ -55,6 +64,13 @@ Resident residentNow() {
             r.fonts += kb;
         else
             r.otherFiles += kb;
+    }
+    if (print) {
+        std::vector<std::pair<double, std::string>> top;
+        for (const auto& [n, kb] : byName) top.emplace_back(kb, n);
+        std::sort(top.rbegin(), top.rend());
+        for (std::size_t i = 0; i < top.size() && i < 10; ++i)
+            std::fprintf(stderr, "  %7.1f MiB  %s\n", top[i].first / 1024, top[i].second.c_str());
     }
     return r;
 }
@@ -124,7 +140,7 @@ class Sampler : public EngineModule {
 public:
     void sceneLoaded(Scene& scene) override { inLevel_ = scene.name() == "escena02"; }
     void render(Scene&) override {
-        if (inLevel_ && ++g_levelFrames == 150) g_sample = residentNow();
+        if (inLevel_ && ++g_levelFrames == 150) g_sample = residentNow(true);
     }
 
 private:
