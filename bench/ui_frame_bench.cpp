@@ -5,7 +5,8 @@
 // machine (run with LP_NUM_THREADS=0 to have all of llvmpipe's work on one thread,
 // steadier still); draw_calls, quads, Mpixels (screen pixels covered) and texture_MiB
 // (held by the UI's textures) are the UI's. A label that changes every frame (the
-// level's clock) is measured too: its texture is made again each time.
+// level's clock) is measured too: its texture is made again each time. The menu's whole
+// frame (3D view and UI, as the game draws it) is measured as well.
 // Headless (SDL's offscreen driver): glFinish stands for the swap.
 #include "platform/app/Engine.h"
 #include "platform/app/ModuleRegistry.h"
@@ -120,6 +121,26 @@ void uiFrame(benchmark::State& state, const std::string& sceneName, Level level,
     state.counters["peak_MiB"] = double(u.ru_maxrss) / 1024.0;
 }
 
+// The menu's whole frame, 3D view and UI, as the game draws it.
+void BM_WholeFrameMenu(benchmark::State& state) {
+    Setup& s = setup();
+    std::string error;
+    if (!s.engine->loadSceneNow("menu", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    s.engine->runFor(2.0f);
+    for (int i = 0; i < 3; ++i) s.renderer->drawFrame(s.engine->scene());
+    const double c0 = cpuSeconds();
+    for (auto _ : state) {
+        s.renderer->drawFrame(s.engine->scene());
+        glFinish();
+    }
+    const double cpu = (cpuSeconds() - c0) / double(state.iterations());
+    state.counters["cpu_ms"] = cpu * 1e3;
+    state.counters["draw_calls"] = s.renderer->lastDrawCalls();
+}
+
 void BM_UiMenu(benchmark::State& state) { uiFrame(state, "menu", Level::asLoaded, nullptr); }
 void BM_UiEscena01Driving(benchmark::State& state) { uiFrame(state, "escena01", Level::driving, nullptr); }
 void BM_UiEscena02Driving(benchmark::State& state) { uiFrame(state, "escena02", Level::driving, nullptr); }
@@ -133,6 +154,7 @@ void BM_UiEscena02ClockChanging(benchmark::State& state) {
 
 // The empty frame runs first, so that the UI's share can be told from it.
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_WholeFrameMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_UiMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_UiEscena01Driving)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_UiEscena02Driving)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -37,8 +37,11 @@ Renderer::~Renderer() {
 void Renderer::drawFrame(const Scene& scene) {
     const Vec2 size = window_->drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene_->draw(scene, int(size.x), int(size.y));
-    ui_->draw(scene, int(size.x), int(size.y));
+    ui_->prepare(scene, int(size.x), int(size.y));
+    // Under an opaque picture over the whole screen (the menu's) the 3D view is not seen.
+    sceneDrawn_ = !ui_->coversScreen();
+    if (sceneDrawn_) scene_->draw(scene, int(size.x), int(size.y));
+    ui_->render(int(size.x), int(size.y));
 }
 
 void Renderer::sceneUnloading() {
@@ -56,7 +59,9 @@ void Renderer::drawEmptyFrame() {
 
 void Renderer::present() { window_->swap(); }
 
-int Renderer::lastDrawCalls() const { return scene_->lastStats().drawCalls + ui_->lastDrawCalls(); }
+int Renderer::lastDrawCalls() const {
+    return (sceneDrawn_ ? scene_->lastStats().drawCalls : 0) + ui_->lastDrawCalls();
+}
 
 Image Renderer::readPixels() const {
     const Vec2 size = window_->drawableSize();

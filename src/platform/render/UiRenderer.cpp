@@ -229,7 +229,7 @@ void UiRenderer::sceneUnloading() {
 }
 
 void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* tex, const Color& tint,
-                         int screenHeight) {
+                         int screenWidth, int screenHeight) {
     const PixelRect& c = n.clip;
     if (c.empty()) return;
     const Vec2 mid(r.x + r.width / 2, r.y + r.height / 2);
@@ -266,6 +266,17 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
     run.scissor[1] = GLint(std::floor(float(screenHeight) - c.y1));
     run.scissor[2] = GLint(std::ceil(c.x1 - c.x0));
     run.scissor[3] = GLint(std::ceil(c.y1 - c.y0));
+    // Opaque, upright and over the whole screen: nothing drawn before it shows.
+    const float sw = float(screenWidth), sh = float(screenHeight);
+    if (!run.blend && p1.y == p0.y && p3.x == p0.x && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= sw && c.y1 >= sh &&
+        std::min(p0.x, p1.x) <= 0 && std::max(p0.x, p1.x) >= sw && std::min(p0.y, p3.y) <= 0 &&
+        std::max(p0.y, p3.y) >= sh) {
+        vertices_.clear();
+        runs_.clear();
+        stats_.quads = 0;
+        stats_.pixels = 0;
+        coversScreen_ = true;
+    }
     const int first = int(vertices_.size());
     for (const Vertex& v : {vertex(p0, 0, 1), vertex(p1, 1, 1), vertex(p2, 1, 0), vertex(p0, 0, 1), vertex(p2, 1, 0),
                             vertex(p3, 0, 0)})
@@ -288,10 +299,16 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
 }
 
 void UiRenderer::draw(const Scene& scene, int width, int height) {
+    prepare(scene, width, height);
+    render(width, height);
+}
+
+void UiRenderer::prepare(const Scene& scene, int width, int height) {
     ++frame_;
     stats_ = Stats{};
     vertices_.clear();
     runs_.clear();
+    coversScreen_ = false;
     UiLayout::build(scene, nodes_);
 
     for (const UiNode& n : nodes_) {
@@ -323,12 +340,12 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
                     r = Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
                 }
                 if (img->picture.empty()) {
-                    addQuad(n, r, shrink, nullptr, tint, height);
+                    addQuad(n, r, shrink, nullptr, tint, width, height);
                 } else {
                     const int pw = std::clamp(int(std::lround(std::abs(r.width) * ps.x)), 1, 4096);
                     const int ph = std::clamp(int(std::lround(std::abs(r.height) * ps.y)), 1, 4096);
                     const Texture& t = pictureTexture(img->picture, pw, ph);
-                    if (t.ok) addQuad(n, r, shrink, &t, tint, height);
+                    if (t.ok) addQuad(n, r, shrink, &t, tint, width, height);
                 }
             }
         }
@@ -340,10 +357,12 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
             const int pad = label.pad;
             const float padX = float(pad) / std::max(ps.x, 1e-6f), padY = float(pad) / std::max(ps.y, 1e-6f);
             const Rect r{n.local.x - padX, n.local.y - padY, n.local.width + 2 * padX, n.local.height + 2 * padY};
-            addQuad(n, r, shrink, &t, Color{1, 1, 1, 1}, height);
+            addQuad(n, r, shrink, &t, Color{1, 1, 1, 1}, width, height);
         }
     }
+}
 
+void UiRenderer::render(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -46,6 +46,13 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     void draw(const Scene& scene, int width, int height);
+    // The same in two steps: what to draw (layout, textures made) ...
+    void prepare(const Scene& scene, int width, int height);
+    // ... whether an opaque picture then covers the whole screen (what lies under it,
+    // the 3D view included, need not be drawn) ...
+    bool coversScreen() const { return coversScreen_; }
+    // ... and drawing it.
+    void render(int width, int height);
     // The scene is about to go: its labels' and pictures' textures go with it.
     void sceneUnloading();
     int lastDrawCalls() const { return stats_.drawCalls; }
@@ -118,7 +125,8 @@ private:
     void upload(const Image& img, Texture& t);
     void release(Texture& t);
     void evictUnused();
-    void addQuad(const UiNode& n, Rect r, float shrink, const Texture* tex, const Color& tint, int screenHeight);
+    void addQuad(const UiNode& n, Rect r, float shrink, const Texture* tex, const Color& tint, int screenWidth,
+                 int screenHeight);
 
     GLuint textured_ = 0, copy_ = 0, plain_ = 0, vao_ = 0, vbo_ = 0, nearest_ = 0;
     GLint texturedScreen_ = -1, copyScreen_ = -1, plainScreen_ = -1;
@@ -129,6 +137,7 @@ private:
     std::vector<Run> runs_;
     std::size_t bufferBytes_ = 0;
     std::int64_t frame_ = 0;
+    bool coversScreen_ = false;
     Stats stats_;
 };
 

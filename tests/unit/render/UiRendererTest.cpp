@@ -1,9 +1,11 @@
 // The user interface as drawn: labels kept as textures are drawn again when what they
-// show changes, and a label's picture (cut to its ink) stands where its element is.
+// show changes, a label's picture (cut to its ink) stands where its element is, and
+// an opaque panel over the whole screen leaves nothing under it to draw.
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/ui/UiText.h"
 
@@ -18,16 +20,16 @@ using namespace chuchu;
 namespace {
 
 // One label in a box of 400 x 120 canvas units whose centre is 0.5 units
-// off the pixel grid, over a plain panel at the left.
+// off the pixel grid, and a plain panel at the left.
 const char* kLabel = R"({"objects": [
   {"name": "cam", "position": [0, 1, -5], "components": [{"type": "Camera", "clearColor": "#000000"}]},
   {"name": "CANVAS", "components": [{"type": "Canvas", "referenceResolution": [640, 360]}], "children": [
-    {"name": "panel", "position": [-280, 0, 0], "components": [
-      {"type": "UiElement", "size": [40, 100]}, {"type": "UiImage", "color": [0.2, 0.9, 0.3, 1]}]},
     {"name": "label", "position": [20.5, -10.5, 0], "components": [
       {"type": "UiElement", "size": [400, 120]},
       {"type": "UiText", "text": "Hello", "fontSize": 40, "color": [1, 1, 1, 1], "outline": [0, 0, 0, 0]},
-      {"type": "UiButton"}]}
+      {"type": "UiButton"}]},
+    {"name": "panel", "position": [-280, 0, 0], "components": [
+      {"type": "UiElement", "size": [40, 100]}, {"type": "UiImage", "color": [0.2, 0.9, 0.3, 1]}]}
   ]}
 ]})";
 
@@ -193,4 +195,43 @@ TEST(UiRenderer, ALabelCutToItsInkStandsWhereItsElementIsAligned) {
     const std::uint8_t* p = img.pixel(20, 90);
     EXPECT_NEAR(p[0], 51, 3);
     EXPECT_NEAR(p[1], 230, 3);
+}
+
+TEST(UiRenderer, UnderAnOpaquePanelOverTheWholeScreenNothingElseIsDrawn) {
+    Fixture f;
+    GameObject& panel = f.scene->find("panel");
+    auto& element = panel.component<UiElement>();
+    auto& image = panel.component<UiImage>();
+    // Drawn last, over the label.
+    panel.setLocalPosition({0, 0, 0});
+    struct Case {
+        const char* what;
+        Vec2 size;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"the whole screen, opaque", {640, 360}, 1, true},
+        {"beyond the screen, opaque", {700, 400}, 1, true},
+        {"short of the screen's sides", {600, 360}, 1, false},
+        {"the whole screen, see-through", {640, 360}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        element.setSize(c.size);
+        image.color.a = c.alpha;
+        const Image img = f.draw();
+        const std::uint8_t* corner = img.pixel(0, 0);
+        const std::uint8_t* middle = img.pixel(160, 90);
+        if (c.covers) {
+            EXPECT_EQ(f.renderer->lastDrawCalls(), 1) << c.what << ": what lies under it is still drawn";
+            for (const std::uint8_t* p : {corner, middle}) {
+                EXPECT_NEAR(p[0], 51, 2) << c.what;
+                EXPECT_NEAR(p[1], 230, 2) << c.what;
+            }
+        } else {
+            EXPECT_GT(f.renderer->lastDrawCalls(), 2) << c.what;
+            EXPECT_FALSE(std::abs(corner[0] - 51) <= 2 && std::abs(corner[1] - 230) <= 2)
+                << c.what << ": the 3D view does not show";
+        }
+    }
 }
