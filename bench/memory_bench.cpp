@@ -3,8 +3,9 @@
 // process. Besides the peaks, what the game's memory holds at the end of the level's
 // first seconds, from /proc/self/smaps: the heap and anonymous maps (the GL driver's
 // textures and buffers, the game's own data), the GL driver's code (LLVM, llvmpipe),
-// the font files and the rest of the files mapped; the ten biggest mappings go to stderr. Uses SDL's offscreen driver unless
-// SDL_VIDEODRIVER says otherwise (x11 under Xvfb is what a desktop window costs).
+// the font files and the rest of the files mapped; the ten biggest mappings go to
+// stderr. Uses SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise (x11 under
+// Xvfb is what a desktop window costs).
 #include "platform/app/Engine.h"
 #include "platform/app/Launcher.h"
 #include "platform/app/ModuleRegistry.h"
@@ -146,8 +147,9 @@ public:
 private:
     bool inLevel_ = false;
 };
-const bool samplerRegistered =
-    ModuleRegistry::addModule("bench-memory-sampler", 95, [](const EngineSettings&) { return std::make_unique<Sampler>(); });
+const bool samplerRegistered = ModuleRegistry::addModule("bench-memory-sampler", 95, [](const EngineSettings&) {
+    return std::make_unique<Sampler>();
+});
 
 Report gameInLevel5() {
     Report r;

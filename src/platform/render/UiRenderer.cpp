@@ -287,7 +287,8 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
     // Drawn in one call with the quad before when nothing but the vertices differs.
     if (!runs_.empty()) {
         Run& last = runs_.back();
-        if (last.texture == run.texture && last.blend == run.blend && last.nearest == run.nearest && last.copy == run.copy &&
+        if (last.texture == run.texture && last.blend == run.blend && last.nearest == run.nearest &&
+            last.copy == run.copy &&
             std::equal(std::begin(last.scissor), std::end(last.scissor), std::begin(run.scissor))) {
             last.count += 6;
             return;
