@@ -146,6 +146,8 @@ void UiRenderer::upload(const Image& img, Texture& t) {
     t.x1 = std::min(img.width, x1 + 2);
     t.y1 = std::min(img.height, y1 + 2);
     t.opaque = opaque;
+    // Made before the 3D view draws: on the unit the UI draws with, whatever it left active.
+    glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
