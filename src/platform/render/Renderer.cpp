@@ -1,14 +1,24 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/app/ModuleRegistry.h"
+#include "platform/render/FontChain.h"
 #include "platform/render/Gl.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
 
+#include <thread>
+
 namespace chuchu {
 
-Renderer::Renderer(bool headless) : window_(std::make_unique<Window>(headless)) {
+Renderer::Renderer(bool headless) {
+#ifndef __EMSCRIPTEN__
+    // Finding and opening the fonts (fontconfig, FreeType: tens of milliseconds) runs
+    // on a worker while the window opens and the programs compile; the first label
+    // would otherwise wait for it. Joined before the renderer is ready (or fails).
+    std::jthread fonts([] { FontChain::shared(); });
+#endif
+    window_ = std::make_unique<Window>(headless);
     try {
         scene_ = std::make_unique<SceneRenderer>();
         ui_ = std::make_unique<UiRenderer>();
@@ -27,11 +37,17 @@ Renderer::~Renderer() {
 void Renderer::drawFrame(const Scene& scene) {
     const Vec2 size = window_->drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene_->draw(scene, int(size.x), int(size.y));
-    ui_->draw(scene, int(size.x), int(size.y));
+    ui_->prepare(scene, int(size.x), int(size.y));
+    // Under an opaque picture over the whole screen (the menu's) the 3D view is not seen.
+    sceneDrawn_ = !ui_->coversScreen();
+    if (sceneDrawn_) scene_->draw(scene, int(size.x), int(size.y));
+    ui_->render(int(size.x), int(size.y));
 }
 
-void Renderer::sceneUnloading() { scene_->sceneUnloading(); }
+void Renderer::sceneUnloading() {
+    scene_->sceneUnloading();
+    ui_->sceneUnloading();
+}
 
 void Renderer::drawEmptyFrame() {
     const Vec2 size = window_->drawableSize();
@@ -43,7 +59,9 @@ void Renderer::drawEmptyFrame() {
 
 void Renderer::present() { window_->swap(); }
 
-int Renderer::lastDrawCalls() const { return scene_->lastStats().drawCalls + ui_->lastDrawCalls(); }
+int Renderer::lastDrawCalls() const {
+    return (sceneDrawn_ ? scene_->lastStats().drawCalls : 0) + ui_->lastDrawCalls();
+}
 
 Image Renderer::readPixels() const {
     const Vec2 size = window_->drawableSize();

@@ -42,6 +42,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    bool sceneDrawn_ = true;  // false when the user interface covered the whole screen
 };
 
 }  // namespace chuchu

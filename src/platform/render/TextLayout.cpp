@@ -413,6 +413,8 @@ Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int b
             const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
             const float ta = ink[i] * style.color.a;
             const float oa = outlined ? halo[i] * style.outline.a : 0.0f;
+            // Most of a label's box is clear: it stays as made (all zero).
+            if (ta == 0.0f && oa == 0.0f) continue;
             // Letters over the outline, premultiplied.
             const float a = ta + oa * (1 - ta);
             const float r = style.color.r * ta + style.outline.r * oa * (1 - ta);

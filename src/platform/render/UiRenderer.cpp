@@ -12,171 +12,309 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
 
 namespace chuchu {
 
-struct TextRequest {
-    const UiText* text;
-    TextLabel label;
-};
-
 namespace {
 
+// Two programs: pictures and labels read their texture; plain panels only take the
+// vertices' colour (with a software driver a texture read is most of a pixel's cost).
 const char* kVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aTint;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec4 vTint;
 void main() {
     vUv = aUv;
+    vTint = aTint;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-const char* kFs = R"(#version 300 es
+const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-uniform vec4 uTint;
 in vec2 vUv;
+in vec4 vTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uTint; }
+void main() { fragColor = texture(uTex, vUv) * vTint; }
 )";
 
-GLuint makeTexture(const Image& img) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
-}
+const char* kCopyFs = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
+const char* kPlainFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vTint;
+out vec4 fragColor;
+void main() { fragColor = vTint; }
+)";
 
 // Pixels per canvas unit along each of the element's axes.
 Vec2 pixelScale(const UiNode& n) {
     return Vec2(glm::length(n.toScreen.m[0]), glm::length(n.toScreen.m[1]));
 }
 
-std::string colorKey(const Color& c) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
-    return buf;
-}
+bool sameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
 
+bool UiRenderer::TextKey::matches(const UiText& t, const TextLabel& l) const {
+    return text == t.text && width == l.width && height == l.height && pad == l.pad &&
+           pixelSize == l.style.pixelSize && sameColor(color, t.color) && sameColor(outline, t.outline) &&
+           align == t.align && verticalAlign == t.verticalAlign && bold == t.bold && shrinkToFit == t.shrinkToFit &&
+           han == l.style.han;
+}
+
+UiRenderer::TextKey UiRenderer::TextKey::of(const UiText& t, const TextLabel& l) {
+    return TextKey{t.text,  l.width, l.height,  l.pad,        l.style.pixelSize, t.color,
+                   t.outline, t.align, t.verticalAlign, t.bold, t.shrinkToFit,  l.style.han};
+}
+
 UiRenderer::UiRenderer() {
-    program_ = gl::program(kVs, kFs, "ui");
+    textured_ = gl::program(kVs, kTexturedFs, "ui");
+    copy_ = gl::program(kVs, kCopyFs, "ui copy");
+    copyScreen_ = glGetUniformLocation(copy_, "uScreen");
+    glUseProgram(copy_);
+    glUniform1i(glGetUniformLocation(copy_, "uTex"), 0);
+    plain_ = gl::program(kVs, kPlainFs, "ui panel");
+    texturedScreen_ = glGetUniformLocation(textured_, "uScreen");
+    plainScreen_ = glGetUniformLocation(plain_, "uScreen");
+    glUseProgram(textured_);
+    glUniform1i(glGetUniformLocation(textured_, "uTex"), 0);
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
-    Image white(1, 1);
-    for (int c = 0; c < 4; ++c) white.rgba[std::size_t(c)] = 255;
-    white_ = makeTexture(white);
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 UiRenderer::~UiRenderer() {
-    for (auto* cache : {&pictures_, &texts_})
-        for (auto& [k, t] : *cache) glDeleteTextures(1, &t.id);
-    glDeleteTextures(1, &white_);
+    for (auto& [k, t] : pictures_) release(t);
+    for (auto& [k, e] : texts_) release(e.texture);
+    glDeleteSamplers(1, &nearest_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    glDeleteProgram(textured_);
+    glDeleteProgram(plain_);
+    glDeleteProgram(copy_);
+}
+
+void UiRenderer::upload(const Image& img, Texture& t) {
+    t.fullWidth = img.width;
+    t.fullHeight = img.height;
+    // The box of the pixels that are not fully clear, and whether any is less than opaque.
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    bool opaque = true;
+    for (int y = 0; y < img.height; ++y) {
+        const std::uint8_t* row = img.pixel(0, y);
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = row + std::size_t(x) * 4;
+            if (p[3] != 255) opaque = false;
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return;  // nothing to draw
+    // One clear texel kept on every side: the filter at the edge reads the same zeros.
+    t.x0 = std::max(0, x0 - 1);
+    t.y0 = std::max(0, y0 - 1);
+    t.x1 = std::min(img.width, x1 + 2);
+    t.y1 = std::min(img.height, y1 + 2);
+    t.opaque = opaque;
+    // Made before the 3D view draws: on the unit the UI draws with, whatever it left active.
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, t.x0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, t.y0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.x1 - t.x0, t.y1 - t.y0, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.rgba.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.ok = true;
+    ++stats_.textureUploads;
+}
+
+void UiRenderer::release(Texture& t) {
+    if (t.id) glDeleteTextures(1, &t.id);
+    t = Texture{};
 }
 
 UiRenderer::Texture& UiRenderer::pictureTexture(const std::string& name, int w, int h) {
-    auto [it, added] = pictures_.try_emplace(name + "@" + std::to_string(w) + "x" + std::to_string(h));
-    Texture& t = it->second;
-    t.lastUsed = frame_;
-    if (added) {
+    auto it = pictures_.find(PictureView{name, w, h});
+    if (it == pictures_.end()) {
+        it = pictures_.emplace(PictureKey{name, w, h}, Texture{}).first;
         // A picture that cannot be drawn is remembered as such, not retried every frame.
         Image img;
-        if (SvgPictures::shared().draw(name, w, h, img)) {
-            t.id = makeTexture(img);
-            t.ok = true;
-        }
-        t.width = w;
-        t.height = h;
+        if (SvgPictures::shared().draw(name, w, h, img)) upload(img, it->second);
     }
-    return t;
+    it->second.lastUsed = frame_;
+    return it->second;
 }
 
-UiRenderer::Texture& UiRenderer::textTexture(const std::string& key, const TextRequest& r) {
-    auto [it, added] = texts_.try_emplace(key);
-    Texture& t = it->second;
-    t.lastUsed = frame_;
-    if (!added) return t;
-    const TextLayout layout = r.label.layout(r.text->text);
+UiRenderer::Texture& UiRenderer::textTexture(const UiText& text, const TextLabel& label) {
+    auto [it, added] = texts_.try_emplace(&text);
+    TextEntry& e = it->second;
+    e.texture.lastUsed = frame_;
+    if (!added && e.key.matches(text, label)) return e.texture;
+    // New, or its text, size or style changed: drawn again, the old picture goes.
+    release(e.texture);
+    e.texture.lastUsed = frame_;
+    e.key = TextKey::of(text, label);
+    const TextLayout layout = label.layout(text.text);
     // Drawn with room for the outline on every side of the label's box.
-    const Image img = TextLayouter::draw(layout, r.label.style, r.label.width, r.label.height, r.label.pad);
-    t.id = makeTexture(img);
-    t.width = img.width;
-    t.height = img.height;
-    t.ok = true;
-    return t;
+    upload(TextLayouter::draw(layout, label.style, label.width, label.height, label.pad), e.texture);
+    return e.texture;
 }
 
 void UiRenderer::evictUnused() {
-    // A texture not drawn for two seconds goes: a menu page turned, a label rewritten.
-    for (auto* cache : {&pictures_, &texts_})
-        for (auto it = cache->begin(); it != cache->end();) {
-            if (frame_ - it->second.lastUsed > 60) {
-                if (it->second.id) glDeleteTextures(1, &it->second.id);
-                it = cache->erase(it);
-            } else {
-                ++it;
-            }
+    // A texture not drawn for two seconds goes: a menu page turned, a label hidden.
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (frame_ - it->second.lastUsed > 60) {
+            release(it->second);
+            it = pictures_.erase(it);
+        } else {
+            stats_.textureBytes += it->second.bytes();
+            stats_.uncutBytes += it->second.uncutBytes();
+            ++it;
         }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.texture.lastUsed > 60) {
+            release(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            stats_.textureBytes += it->second.texture.bytes();
+            stats_.uncutBytes += it->second.texture.uncutBytes();
+            ++it;
+        }
+    }
+}
+
+void UiRenderer::sceneUnloading() {
+    for (auto& [k, t] : pictures_) release(t);
+    for (auto& [k, e] : texts_) release(e.texture);
+    pictures_.clear();
+    texts_.clear();
+}
+
+void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* tex, const Color& tint,
+                         int screenWidth, int screenHeight) {
+    const PixelRect& c = n.clip;
+    if (c.empty()) return;
+    const Vec2 mid(r.x + r.width / 2, r.y + r.height / 2);
+    // A picture covers only its part that is not clear, at the same place on screen.
+    Rect part = r;
+    if (tex) {
+        const float fw = float(tex->fullWidth), fh = float(tex->fullHeight);
+        const float top = r.y + r.height;
+        part.x = r.x + r.width * float(tex->x0) / fw;
+        part.width = r.width * float(tex->x1 - tex->x0) / fw;
+        part.y = top - r.height * float(tex->y1) / fh;
+        part.height = r.height * float(tex->y1 - tex->y0) / fh;
+    }
+    auto corner = [&](float x, float y) { return n.toScreen.apply(mid + (Vec2(x, y) - mid) * shrink); };
+    const Vec2 p0 = corner(part.x, part.y), p1 = corner(part.x + part.width, part.y),
+               p2 = corner(part.x + part.width, part.y + part.height), p3 = corner(part.x, part.y + part.height);
+    const Color pm{tint.r * tint.a, tint.g * tint.a, tint.b * tint.a, tint.a};
+    // Texture rows run from the top: the element's top edge (y + height) takes v = 0.
+    auto vertex = [&](Vec2 p, float u, float v) { return Vertex{p.x, p.y, u, v, pm.r, pm.g, pm.b, pm.a}; };
+    Run run;
+    run.texture = tex ? tex->id : 0;
+    // Texels on whole pixels, one to one, upright: the nearest texel is what the filter
+    // gives, and cheaper to read.
+    if (tex && shrink == 1.0f) {
+        const auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+        const Vec2 topLeft = p3;
+        run.nearest = p1.y == p0.y && p3.x == p0.x && p1.x > p0.x && p3.y < p0.y && whole(topLeft.x) &&
+                      whole(topLeft.y) && std::abs((p1.x - p0.x) - float(tex->x1 - tex->x0)) < 1e-3f &&
+                      std::abs((p0.y - p3.y) - float(tex->y1 - tex->y0)) < 1e-3f;
+    }
+    run.blend = !(tint.a >= 1.0f && (!tex || tex->opaque));
+    run.copy = tex && pm.r == 1.0f && pm.g == 1.0f && pm.b == 1.0f && pm.a == 1.0f;
+    run.scissor[0] = GLint(std::floor(c.x0));
+    run.scissor[1] = GLint(std::floor(float(screenHeight) - c.y1));
+    run.scissor[2] = GLint(std::ceil(c.x1 - c.x0));
+    run.scissor[3] = GLint(std::ceil(c.y1 - c.y0));
+    // Opaque, upright and over the whole screen: nothing drawn before it shows.
+    const float sw = float(screenWidth), sh = float(screenHeight);
+    if (!run.blend && p1.y == p0.y && p3.x == p0.x && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= sw && c.y1 >= sh &&
+        std::min(p0.x, p1.x) <= 0 && std::max(p0.x, p1.x) >= sw && std::min(p0.y, p3.y) <= 0 &&
+        std::max(p0.y, p3.y) >= sh) {
+        vertices_.clear();
+        runs_.clear();
+        stats_.quads = 0;
+        stats_.pixels = 0;
+        coversScreen_ = true;
+    }
+    const int first = int(vertices_.size());
+    for (const Vertex& v : {vertex(p0, 0, 1), vertex(p1, 1, 1), vertex(p2, 1, 0), vertex(p0, 0, 1), vertex(p2, 1, 0),
+                            vertex(p3, 0, 0)})
+        vertices_.push_back(v);
+    ++stats_.quads;
+    const Vec2 e1 = p1 - p0, e2 = p3 - p0;
+    stats_.pixels += double(std::abs(e1.x * e2.y - e1.y * e2.x));
+    // Drawn in one call with the quad before when nothing but the vertices differs.
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        if (last.texture == run.texture && last.blend == run.blend && last.nearest == run.nearest &&
+            last.copy == run.copy &&
+            std::equal(std::begin(last.scissor), std::end(last.scissor), std::begin(run.scissor))) {
+            last.count += 6;
+            return;
+        }
+    }
+    run.first = first;
+    run.count = 6;
+    runs_.push_back(run);
 }
 
 void UiRenderer::draw(const Scene& scene, int width, int height) {
+    prepare(scene, width, height);
+    render(width, height);
+}
+
+void UiRenderer::prepare(const Scene& scene, int width, int height) {
     ++frame_;
-    drawCalls_ = 0;
-    const std::vector<UiNode> nodes = UiLayout::build(scene);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures hold premultiplied colour
-    glEnable(GL_SCISSOR_TEST);
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width), float(height));
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
-    const GLint tintLoc = glGetUniformLocation(program_, "uTint");
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    stats_ = Stats{};
+    vertices_.clear();
+    runs_.clear();
+    coversScreen_ = false;
+    UiLayout::build(scene, nodes_);
 
-    auto quad = [&](const UiNode& n, Rect r, float shrink, GLuint tex, const Color& tint) {
-        const PixelRect& c = n.clip;
-        if (c.empty()) return;
-        glScissor(GLint(std::floor(c.x0)), GLint(std::floor(float(height) - c.y1)), GLsizei(std::ceil(c.x1 - c.x0)),
-                  GLsizei(std::ceil(c.y1 - c.y0)));
-        const Vec2 mid(r.x + r.width / 2, r.y + r.height / 2);
-        auto corner = [&](float x, float y) { return n.toScreen.apply(mid + (Vec2(x, y) - mid) * shrink); };
-        const Vec2 p0 = corner(r.x, r.y), p1 = corner(r.x + r.width, r.y), p2 = corner(r.x + r.width, r.y + r.height),
-                   p3 = corner(r.x, r.y + r.height);
-        // Texture rows run from the top: the element's top edge (y + height) takes v = 0.
-        const float v[] = {p0.x, p0.y, 0, 1, p1.x, p1.y, 1, 1, p2.x, p2.y, 1, 0,
-                           p0.x, p0.y, 0, 1, p2.x, p2.y, 1, 0, p3.x, p3.y, 0, 0};
-        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform4f(tintLoc, tint.r * tint.a, tint.g * tint.a, tint.b * tint.a, tint.a);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++drawCalls_;
-    };
-
-    for (const UiNode& n : nodes) {
+    for (const UiNode& n : nodes_) {
         if (!n.drawn || n.clip.empty()) continue;
         const GameObject& o = *n.object;
         // A held button shows it: a shade darker and pushed in a little.
@@ -195,39 +333,88 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
             const auto* mask = o.componentOrNull<UiMask>();
             if (!(mask && !mask->showMaskGraphic) && img->color.a > 0) {
                 Rect r = n.local;
-                Color tint{img->color.r * press.r, img->color.g * press.g, img->color.b * press.b, img->color.a * press.a};
-                GLuint tex = white_;
+                const Color tint{img->color.r * press.r, img->color.g * press.g, img->color.b * press.b,
+                                 img->color.a * press.a};
                 Vec2 own;
-                if (!img->picture.empty() && img->preserveAspect && SvgPictures::shared().intrinsicSize(img->picture, own)) {
+                if (!img->picture.empty() && img->preserveAspect &&
+                    SvgPictures::shared().intrinsicSize(img->picture, own)) {
                     const float k = std::min(r.width / own.x, r.height / own.y);
                     const float w = own.x * k, h = own.y * k;
                     r = Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
                 }
-                bool draw = true;
-                if (!img->picture.empty()) {
+                if (img->picture.empty()) {
+                    addQuad(n, r, shrink, nullptr, tint, width, height);
+                } else {
                     const int pw = std::clamp(int(std::lround(std::abs(r.width) * ps.x)), 1, 4096);
                     const int ph = std::clamp(int(std::lround(std::abs(r.height) * ps.y)), 1, 4096);
-                    Texture& t = pictureTexture(img->picture, pw, ph);
-                    draw = t.ok;
-                    tex = t.id;
+                    const Texture& t = pictureTexture(img->picture, pw, ph);
+                    if (t.ok) addQuad(n, r, shrink, &t, tint, width, height);
                 }
-                if (draw) quad(n, r, shrink, tex, tint);
             }
         }
         if (const auto* text = o.componentOrNull<UiText>()) {
             if (text->text.empty() || text->fontSize <= 0) continue;
             const TextLabel label = TextLabel::of(*text, n, FontChain::hanStyleForLanguage(App::systemLanguage()));
-            const std::string key = text->text + "|" + std::to_string(label.width) + "x" + std::to_string(label.height) +
-                                    "|" + std::to_string(int(label.style.pixelSize * 4)) + "|" + colorKey(text->color) +
-                                    colorKey(text->outline) + text->align + text->verticalAlign +
-                                    (text->bold ? "b" : "") + (text->shrinkToFit ? "s" : "");
-            Texture& t = textTexture(key, TextRequest{text, label});
+            const Texture& t = textTexture(*text, label);
+            if (!t.ok) continue;
             const int pad = label.pad;
             const float padX = float(pad) / std::max(ps.x, 1e-6f), padY = float(pad) / std::max(ps.y, 1e-6f);
             const Rect r{n.local.x - padX, n.local.y - padY, n.local.width + 2 * padX, n.local.height + 2 * padY};
-            quad(n, r, shrink, t.id, Color{1, 1, 1, 1});
+            addQuad(n, r, shrink, &t, Color{1, 1, 1, 1}, width, height);
         }
     }
+}
+
+void UiRenderer::render(int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures hold premultiplied colour
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // One upload for the frame; the buffer grows and is reused.
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > bufferBytes_) {
+        bufferBytes_ = std::max(bytes, bufferBytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferBytes_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+    GLuint program = 0, texture = 0;
+    int blend = -1, nearest = -1;
+    GLint scissor[4] = {-1, -1, -1, -1};
+    for (const Run& run : runs_) {
+        const GLuint want = !run.texture ? plain_ : run.copy ? copy_ : textured_;
+        if (want != program) {
+            program = want;
+            glUseProgram(program);
+            glUniform2f(program == textured_ ? texturedScreen_ : program == copy_ ? copyScreen_ : plainScreen_,
+                        float(width), float(height));
+        }
+        if (run.texture && run.texture != texture) {
+            texture = run.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        if (run.texture && int(run.nearest) != nearest) {
+            nearest = int(run.nearest);
+            glBindSampler(0, run.nearest ? nearest_ : 0);
+        }
+        if (int(run.blend) != blend) {
+            blend = int(run.blend);
+            if (run.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        if (!std::equal(std::begin(scissor), std::end(scissor), std::begin(run.scissor))) {
+            std::copy(std::begin(run.scissor), std::end(run.scissor), std::begin(scissor));
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        }
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++stats_.drawCalls;
+    }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

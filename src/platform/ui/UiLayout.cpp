@@ -87,6 +87,12 @@ struct Builder {
 
 std::vector<UiNode> UiLayout::build(const Scene& scene) {
     std::vector<UiNode> nodes;
+    build(scene, nodes);
+    return nodes;
+}
+
+void UiLayout::build(const Scene& scene, std::vector<UiNode>& nodes) {
+    nodes.clear();
     const Vec2 screen = UiScreen::size();
     std::vector<GameObject*> canvases;
     scene.forEachObject([&](GameObject& o) {
@@ -113,7 +119,6 @@ std::vector<UiNode> UiLayout::build(const Scene& scene) {
         nodes.push_back(root);
         for (const auto& child : co->children()) b.visit(*child, root);
     }
-    return nodes;
 }
 
 const UiNode* UiLayout::findOrNull(const std::vector<UiNode>& nodes, const GameObject* object) {

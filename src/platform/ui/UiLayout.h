@@ -58,6 +58,8 @@ class UiLayout {
 public:
     // Every active element under every active canvas of the scene, in draw order.
     static std::vector<UiNode> build(const Scene& scene);
+    // The same into `out`, reusing its memory (drawing, every frame).
+    static void build(const Scene& scene, std::vector<UiNode>& out);
     // The node of an object, or null when it is not laid out (inactive, not under a canvas).
     static const UiNode* findOrNull(const std::vector<UiNode>& nodes, const GameObject* object);
     // The topmost element that catches touches at a screen point (a button, or a
