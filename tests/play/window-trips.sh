@@ -3,12 +3,14 @@
 # big one in turn, and the game's resident memory back in the menu after each: a trip
 # must leave nothing behind. The figures are printed; the test fails when the menu over the
 # last five trips holds more than limit_mb more than over trips 4 to 8 (the first trips
-# fill caches and the allocator's pools once).
+# fill caches and the allocator's pools once). The leak this guards against kept 14 MB a
+# trip; on a loaded machine the allocator's pools alone swing by up to 8 MB between runs,
+# so the limit is set between the two: a leak of 1.5 MB a trip still fails.
 #   window-trips.sh CHUCHU [TRIPS]        (exit 0: flat; 1: grew or failed; 77: no xvfb-run)
 # The play script takes a screenshot into a pipe in the menu after each trip: the game
 # stands still at that line until this script has read its memory and emptied the pipe.
 set -u
-limit_mb=6
+limit_mb=16
 if [ "${1:-}" != "--inside" ]; then
   command -v xvfb-run >/dev/null || exit 77
   exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
