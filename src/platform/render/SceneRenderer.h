@@ -40,8 +40,10 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;
-        // Triangles drawn into the view (not the shadow map).
+        // Triangles drawn into the view (not the shadow map), and those of them far
+        // enough for one shadow tap.
         std::int64_t triangles = 0;
+        std::int64_t farTriangles = 0;
         // Times the static shadow map has been drawn since this renderer was made.
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
@@ -50,6 +52,9 @@ public:
     const Stats& lastStats() const { return stats_; }
     // Frames a caster must stand still before its shadow joins the static map.
     static constexpr int kStillFrames = 30;
+    // What is so far away that the soft edge of a shadow, drawn with four taps, would
+    // be narrower than this on screen is drawn with one tap.
+    static constexpr float kSoftEdgePixels = 2.0f;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
     // shared by every scene; a built mesh still wanted is uploaded again when drawn.
@@ -84,6 +89,7 @@ private:
         bool mirrored;  // negative scale turns the triangles inside out
         bool twoSided;  // meshes built by code are drawn from both sides, unless closed
         bool castShadows;
+        bool far = false;  // drawn with one shadow tap
         auto operator<=>(const BatchKey&) const = default;
     };
     struct Batch {
@@ -101,6 +107,7 @@ private:
         Instance instance;
         Vec3 centre, extent;  // world bounding box
         bool still = true;
+        bool chunked = false;  // near and far are told apart chunk by chunk
     };
     struct StillState {
         float model[16];
@@ -115,12 +122,17 @@ private:
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
+    // Whether a world box is beyond the distance for one shadow tap.
+    bool far(const Vec3& centre, const Vec3& extent) const;
 
-    GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
     // The static map holds what stands still; the frame map is a copy with what moves drawn over it.
     GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
     int shadowSize_ = 2048;
+    // This frame's camera and the distance from it beyond which one shadow tap does.
+    Vec3 camPos_{0};
+    float farFrom_ = 0;
     // The static map's light box (light space, texel-snapped) and what it was drawn from.
     Vec3 shadowCentre_{0};
     Vec3 shadowToSun_{0};

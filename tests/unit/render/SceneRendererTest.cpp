@@ -186,3 +186,36 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
     EXPECT_TRUE(shaded());
 }
+
+TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun and camera straight down, the box above the camera and out of its view: its
+    // shadow falls on the middle of the picture. Seen from 2 m the ground is drawn with
+    // the four-tap program, from 30 m with the one-tap one; both show the shadow.
+    struct Case {
+        const char* height;
+        const char* boxHeight;
+        const char* boxSize;
+        bool far;
+    };
+    const Case cases[] = {{"2", "4", "1", false}, {"30", "40", "6", true}};
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, )") + c.height + R"(, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [200, 1, 200], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "box", "position": [0, )" + c.boxHeight + R"(, 0], "scale": [)" + c.boxSize + ", 1, " + c.boxSize +
+                                               R"(], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "near-far.json", "near-far");
+        renderer.draw(*scene, 256, 256);
+        const SceneRenderer::Stats& stats = renderer.lastStats();
+        EXPECT_GT(stats.triangles, 0) << c.height;
+        EXPECT_EQ(stats.farTriangles, c.far ? stats.triangles : 0) << c.height;
+        // Only the ground's pieces in view are drawn: a few of its 2,048 triangles.
+        EXPECT_LT(stats.triangles, 2048 / 4) << c.height;
+        const int middle = pixel(128, 128)[0], corner = pixel(4, 4)[0];
+        EXPECT_LT(middle + 20, corner) << c.height;
+        renderer.sceneUnloading();
+    }
+}
