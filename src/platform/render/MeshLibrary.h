@@ -27,6 +27,10 @@ struct MeshData {
     // drawn only when in view, however few triangles it has (a ground plane seen near
     // and far). Otherwise only big meshes are cut.
     float chunkSize = 0;
+    // A lighter copy for far away: a big mesh's chunks where details of `distantDetail`
+    // metres would be under a pixel or two on screen are drawn from it instead.
+    std::shared_ptr<const MeshData> distant;
+    float distantDetail = 0;
 };
 
 class MeshLibrary {

@@ -290,7 +290,7 @@ void SceneRenderer::sceneUnloading() {
     release([](const GpuMesh& g) { return !g.primitive; });
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive) {
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
@@ -344,8 +344,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     g.chunks.clear();
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order;  // cell, triangle
     order.reserve(tris.size());
-    const bool chunked = tris.size() > kChunkTriangles || mesh->chunkSize > 0;
-    const float cellSize = mesh->chunkSize > 0 ? mesh->chunkSize : kChunkMetres;
+    const bool chunked = tris.size() > kChunkTriangles || mesh->chunkSize > 0 || cellSize > 0;
+    if (cellSize <= 0) cellSize = mesh->chunkSize > 0 ? mesh->chunkSize : kChunkMetres;
     for (std::uint32_t t : tris) {
         std::uint64_t cell = 0;
         if (chunked) {
@@ -365,6 +365,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         if (chunked && (k == 0 || order[k].first != order[k - 1].first)) {
             Chunk c;
             c.first = GLsizei(idx.size());
+            c.cell = order[k].first;
             c.min = c.max = mesh->positions[mesh->indices[t]];
             g.chunks.push_back(c);
         }
@@ -386,6 +387,19 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         glVertexAttribDivisor(GLuint(3 + a), 1);
     }
     glBindVertexArray(0);
+    // The distant copy in the same cells, each chunk paired with its own.
+    g.distant = nullptr;
+    if (mesh->distant && chunked) {
+        const GpuMesh& d = upload(mesh->distant, primitive, cellSize);
+        g.distant = mesh->distant.get();
+        g.distantDetail = mesh->distantDetail;
+        std::map<std::uint64_t, int> byCell;
+        for (std::size_t i = 0; i < d.chunks.size(); ++i) byCell[d.chunks[i].cell] = int(i);
+        for (Chunk& c : g.chunks) {
+            const auto it = byCell.find(c.cell);
+            c.distant = it == byCell.end() ? -1 : it->second;
+        }
+    }
     return g;
 }
 
@@ -471,7 +485,7 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
         };
         if (frustum.overlaps(item.centre, item.extent)) {
             BatchKey key = item.key;
-            key.far = !item.chunked && far(item.centre, item.extent);
+            key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
             add(batches_, key);
         }
         if (!item.key.castShadows) continue;
@@ -489,9 +503,9 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
-bool SceneRenderer::far(const Vec3& centre, const Vec3& extent) const {
+bool SceneRenderer::beyond(const Vec3& centre, const Vec3& extent, float distance) const {
     const Vec3 gap = glm::max(glm::abs(centre - camPos_) - extent, Vec3(0));
-    return glm::dot(gap, gap) > farFrom_ * farFrom_;
+    return glm::dot(gap, gap) > distance * distance;
 }
 
 void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewProj) {
@@ -546,37 +560,53 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
             // Chunk by chunk, each instance on its own: runs of chunks in view in one draw,
-            // the near ones with the near program, then the far ones with the far one.
-            std::vector<signed char> chunkFar(g.chunks.size());
+            // the near ones with the near program, then the far ones with the far one,
+            // then those far enough for the distant copy (in the view only).
+            const auto distantFound = view && g.distant ? meshes_.find(g.distant) : meshes_.end();
+            const GpuMesh* distant = distantFound == meshes_.end() ? nullptr : &distantFound->second;
+            const float distantFrom = g.distantDetail * pixelsPerRadian_ / kDetailPixels;
+            std::vector<signed char> state(g.chunks.size());  // -1 out of view, 0 near, 1 far, 2 distant
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
                 for (std::size_t c = 0; c < g.chunks.size(); ++c) {
                     Vec3 centre, extent;
                     worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
-                    chunkFar[c] = !frustum->overlaps(centre, extent) ? -1 : far(centre, extent) ? 1 : 0;
+                    if (!frustum->overlaps(centre, extent)) state[c] = -1;
+                    else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
+                    else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
                 }
-                for (int sweep = 0; sweep < 2; ++sweep) {
-                    std::size_t c = 0;
+                for (int sweep = 0; sweep < 3; ++sweep) {
+                    const GpuMesh& from = sweep == 2 ? *distant : g;
                     bool pointed = false;
+                    std::size_t c = 0;
                     while (c < g.chunks.size()) {
-                        if (chunkFar[c] != sweep) {
+                        if (state[c] != sweep) {
                             ++c;
                             continue;
                         }
-                        const GLsizei first = g.chunks[c].first;
+                        // A run of chunks next to each other in the index buffer drawn from.
+                        auto chunkOf = [&](std::size_t k) -> const Chunk& {
+                            return sweep == 2 ? distant->chunks[std::size_t(g.chunks[k].distant)] : g.chunks[k];
+                        };
+                        const GLsizei first = chunkOf(c).first;
                         GLsizei count = 0;
-                        for (; c < g.chunks.size() && chunkFar[c] == sweep; ++c) count += g.chunks[c].count;
+                        for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
+                            count += chunkOf(c).count;
                         if (!pointed) {
-                            if (view) use(sweep, key);
+                            if (view) use(sweep == 0 ? 0 : 1, key);
+                            glBindVertexArray(from.vao);
+                            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                             pointAt(b.firstInstance + i);
                             pointed = true;
                         }
                         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                                 reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
                         ++stats_.drawCalls;
-                        if (view) stats_.triangles += count / 3;
-                        if (view && sweep == 1) stats_.farTriangles += count / 3;
+                        if (!view) continue;
+                        stats_.triangles += count / 3;
+                        if (sweep > 0) stats_.farTriangles += count / 3;
+                        if (sweep == 2) stats_.distantTriangles += count / 3;
                     }
                 }
             }
@@ -738,6 +768,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     // Beyond this distance the four taps' soft edge, two texels wide, is narrower than
     // kSoftEdgePixels on screen. Without shadows no tap matters: everything is far.
     camPos_ = f.camPos;
+    pixelsPerRadian_ = pixelsPerRadian;
     farFrom_ = shadows ? 2 * (2 * shadowHalf_ / float(shadowSize_)) * pixelsPerRadian / kSoftEdgePixels : 0;
     prepare(f.viewProj, f.camPos, rebuild);
     if (shadows) {

@@ -44,6 +44,8 @@ public:
         // enough for one shadow tap.
         std::int64_t triangles = 0;
         std::int64_t farTriangles = 0;
+        // Triangles drawn from the distant copies of big meshes (counted in both above).
+        std::int64_t distantTriangles = 0;
         // Times the static shadow map has been drawn since this renderer was made.
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
@@ -55,6 +57,9 @@ public:
     // What is so far away that the soft edge of a shadow, drawn with four taps, would
     // be narrower than this on screen is drawn with one tap.
     static constexpr float kSoftEdgePixels = 2.0f;
+    // A big mesh's chunks where its `distantDetail` would look smaller than this are
+    // drawn from its distant copy.
+    static constexpr float kDetailPixels = 2.5f;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
     // shared by every scene; a built mesh still wanted is uploaded again when drawn.
@@ -67,12 +72,16 @@ private:
     struct Chunk {
         GLsizei first = 0, count = 0;
         Vec3 min{0}, max{0};
+        std::uint64_t cell = 0;
+        int distant = -1;  // the distant copy's chunk of the same cell
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Vec3 min{0}, max{0};  // bounds in the mesh's frame
         std::vector<Chunk> chunks;  // empty: drawn whole
+        const MeshData* distant = nullptr;  // its distant copy, uploaded with it
+        float distantDetail = 0;
         std::uint64_t version = 0;
         // The mesh the buffers hold: once nothing else keeps it, nothing can draw it again.
         std::weak_ptr<const MeshData> source;
@@ -116,14 +125,16 @@ private:
     };
     enum class Pass { Shadow, Opaque, Transparent };
 
-    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive);
+    // A mesh is cut into chunks of `cellSize` metres when that is above 0 (its distant
+    // copy: the cells of the mesh it stands for).
+    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
-    // Whether a world box is beyond the distance for one shadow tap.
-    bool far(const Vec3& centre, const Vec3& extent) const;
+    // Whether all of a world box is further than `distance` from the camera.
+    bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
     GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
@@ -133,6 +144,7 @@ private:
     // This frame's camera and the distance from it beyond which one shadow tap does.
     Vec3 camPos_{0};
     float farFrom_ = 0;
+    float pixelsPerRadian_ = 1;
     // The static map's light box (light space, texel-snapped) and what it was drawn from.
     Vec3 shadowCentre_{0};
     Vec3 shadowToSun_{0};
