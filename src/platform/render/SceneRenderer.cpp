@@ -576,7 +576,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                     else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
                     else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
                 }
-                for (int sweep = 0; sweep < 3; ++sweep) {
+                for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
                     const GpuMesh& from = sweep == 2 ? *distant : g;
                     bool pointed = false;
                     std::size_t c = 0;
