@@ -4,8 +4,9 @@
 // call per kind of mesh, however many cars share it), then the sky behind them.
 // Shadows of what stands still are drawn once into a static map; each frame only
 // what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
-// so that what is off screen is not drawn. Needs a current GL context; owned by
-// the render module.
+// so that what is off screen is not drawn, and far chunks come from a mesh's lighter
+// distant copy where it has one. What is near takes four shadow taps a pixel, what is
+// far one. Needs a current GL context; owned by the render module.
 
 #include "platform/math/Math.h"
 #include "platform/render/Gl.h"
