@@ -108,6 +108,8 @@ void levelFrame(benchmark::State& state, const std::string& sceneName) {
     state.counters["draw_calls"] = s.renderer->lastDrawCalls();
     const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
     state.counters["triangles"] = double(stats.triangles);
+    state.counters["far_triangles"] = double(stats.farTriangles);
+    state.counters["distant_triangles"] = double(stats.distantTriangles);
     state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
     state.counters["moving_casters"] = stats.movingCasters;
     if (g_emptySeconds > 0) state.counters["ratio_to_empty"] = seconds / g_emptySeconds;

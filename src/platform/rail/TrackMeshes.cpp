@@ -10,6 +10,10 @@ namespace {
 using namespace track_height;
 
 constexpr float kFrameStep = 0.5f;
+// The distant copy: longer steps, and the sleepers' colour blended into the ballast's
+// (they cover about a quarter of its top).
+constexpr float kDistantFrameStep = 2.0f;
+constexpr float kSleeperShare = 0.65f;
 constexpr float kSleeperSpacing = 0.6f;
 constexpr float kSleeperLength = 1.7f;
 constexpr float kSleeperDepth = 0.22f;
@@ -25,9 +29,10 @@ struct Frame {
     Vec3 forward;
 };
 
-std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal) {
+std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal,
+                               float step = kFrameStep) {
     std::vector<Frame> out;
-    const int n = std::max(1, int(std::ceil((s1 - s0) / kFrameStep)));
+    const int n = std::max(1, int(std::ceil((s1 - s0) / step)));
     const glm::mat3 rot(toLocal);
     for (int i = 0; i <= n; ++i) {
         const TrackPoint p = plan.at(segment, s0 + (s1 - s0) * float(i) / float(n));
@@ -109,6 +114,14 @@ void TrackMeshes::addRails(MeshData& mesh, const TrackPlan& plan, int segment, f
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     auto m = std::make_shared<MeshData>();
     const Mat4 identity(1.0f);
+    // Far away the sleepers are under a pixel: the distant copy has none, in a quarter
+    // of the triangles.
+    auto distant = std::make_shared<MeshData>();
+    distant->closed = true;
+    const Vec3 up(0, 1, 0);
+    const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
+                      kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
+                      kBallastColor.b + (kSleeperColor.b - kBallastColor.b) * kSleeperShare, 1};
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const float L = plan.segments[s].length;
         addBand(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, kBallastColor, identity);
@@ -116,12 +129,19 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         const int sleepers = std::max(1, int(L / kSleeperSpacing));
         for (int k = 0; k < sleepers; ++k) {
             const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
-            const Vec3 up(0, 1, 0);
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
             addBlock(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
                      {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
         }
+        const auto frames = framesAlong(plan, int(s), 0, L, identity, kDistantFrameStep);
+        sweep(*distant, frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, blend, up);
+        for (float side : {-1.0f, 1.0f}) {
+            const float at = side * plan.gauge / 2;
+            sweep(*distant, frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, kRailColor, up);
+        }
     }
+    m->distant = distant;
+    m->distantDetail = kSleeperSpacing;
     return m;
 }
 

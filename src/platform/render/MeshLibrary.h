@@ -23,6 +23,14 @@ struct MeshData {
     // Every triangle faces out of a closed solid, counter-clockwise seen from outside:
     // back faces can never be seen and are not drawn. Otherwise both sides are drawn.
     bool closed = false;
+    // When above 0: cut into chunks of this size across (in the mesh's frame), each
+    // drawn only when in view, however few triangles it has (a ground plane seen near
+    // and far). Otherwise only big meshes are cut.
+    float chunkSize = 0;
+    // A lighter copy for far away: a big mesh's chunks where details of `distantDetail`
+    // metres would be under a pixel or two on screen are drawn from it instead.
+    std::shared_ptr<const MeshData> distant;
+    float distantDetail = 0;
 };
 
 class MeshLibrary {

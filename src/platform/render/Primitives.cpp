@@ -50,10 +50,23 @@ MeshData box() {
     return b.m;
 }
 
+// A grid of 32 x 32 squares in chunks of 2 x 2: a ground plane is drawn in pieces, so
+// that only what is in view is drawn, and its near pieces apart from its far ones.
 MeshData plane() {
     Builder b;
-    b.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+    constexpr int kCells = 32;
+    const float step = 1.0f / float(kCells);
+    std::vector<std::uint32_t> row;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) row.push_back(b.vertex({-0.5f + float(x) * step, 0, -0.5f + float(z) * step}, {0, 1, 0}));
+    auto at = [&](int x, int z) { return row[std::size_t(z * (kCells + 1) + x)]; };
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            b.tri(at(x, z), at(x + 1, z), at(x + 1, z + 1));
+            b.tri(at(x, z), at(x + 1, z + 1), at(x, z + 1));
+        }
     b.orient();
+    b.m.chunkSize = 2 * step;
     return b.m;
 }
 

@@ -30,20 +30,22 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+// World to shadow map texture coordinates and depth (0..1).
+uniform mat4 uShadowMatrix;
 uniform vec3 uToSun;
 uniform vec3 uAmbient;
 uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform float uShadowStrength;
 uniform vec3 uCamPos;
 uniform int uTwoSided;
-out vec4 vColor;
-out vec3 vWorld;
-out vec4 vShadow;
-// Light from the sky and ground, the sun's share and the shadow bias: smooth over a
-// face, so worked out at its corners, not at every pixel.
-out vec3 vSky;
-out float vDirect;
-out float vBias;
+uniform int uMode;
+// All the lighting but the shadow test is smooth over a face, so it is worked out
+// at the corners: per pixel the colour is vBase + vSun * (share of the sun's light).
+out vec3 vBase;
+out vec3 vSun;
+out vec4 vShadow;  // xyz: where in the shadow map, less the bias; w: alpha
+out vec3 vEye;     // from the camera, for the fog
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
@@ -53,58 +55,50 @@ void main() {
     vec3 n = normalize(m * (aNormal * inv));
     if (uTwoSided == 1 && dot(n, uCamPos - w.xyz) < 0.0) n = -n;
     float toSun = dot(n, uToSun);
-    vDirect = max(toSun, 0.0);
-    vBias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
-    vSky = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
-    vColor = aColor * iColor;
-    vWorld = w.xyz;
-    vShadow = uLightViewProj * w;
+    vec3 c = aColor.rgb * iColor.rgb;
+    vec3 sun = c * uSunColor * max(toSun, 0.0);
+    if (uMode == 0) {
+        vBase = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
+        vSun = sun * uShadowStrength;
+    } else {
+        vBase = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
+        vSun = vec3(0.0);
+    }
+    vec3 s = (uShadowMatrix * w).xyz;
+    float bias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
+    vShadow = vec4(s.xy, s.z - bias, aColor.a * iColor.a);
+    vEye = w.xyz - uCamPos;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFs = R"(#version 300 es
+// Outside the shadow map every texel reads as far (its border row is never drawn
+// into), so what lies beyond it is in the sun. Built twice: with four taps for what is
+// near, one for what is so far that the soft edge is narrower than a pixel or two.
+const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
-uniform vec3 uSunColor;
-uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform int uShadows;
-uniform int uMode;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-in vec4 vColor;
-in vec3 vWorld;
+in vec3 vBase;
+in vec3 vSun;
 in vec4 vShadow;
-in vec3 vSky;
-in float vDirect;
-in float vBias;
+in vec3 vEye;
 out vec4 fragColor;
-float sunlight() {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four hardware-compared taps, each a bilinear 2 x 2 filter, half a texel apart so that
-    // their ramps overlap: a smooth 3 x 3 texel soft edge.
-    vec2 o = vec2(0.5 * uShadowTexel);
-    float z = p.z - vBias;
-    float s = texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), z)) +
-              texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadow, vec3(p.xy + o, z));
-    return s * 0.25;
-}
 void main() {
-    vec3 color = vColor.rgb;
-    if (uMode == 0) {
-        float lit = mix(1.0 - uShadowStrength, 1.0, sunlight());
-        color = vColor.rgb * (vSky + uSunColor * vDirect * lit);
-    } else if (uMode == 2) {
-        color = vColor.rgb * 1.35 + vec3(0.08);
-    }
-    float d = length(vWorld - uCamPos);
-    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, d) * 0.85);
-    fragColor = vec4(color, vColor.a);
+#if TAPS == 4
+    // Four taps half a texel apart: their ramps overlap into a smooth 3 x 3 texel edge.
+    vec2 o = vec2(uShadowTexel * 0.5);
+    float sh = 0.25 * (texture(uShadow, vShadow.xyz + vec3(-o.x, -o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o.x, -o.y, 0.0)) +
+                       texture(uShadow, vShadow.xyz + vec3(-o.x, o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o, 0.0)));
+#else
+    float sh = texture(uShadow, vShadow.xyz);
+#endif
+    vec3 color = vBase + vSun * sh;
+    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, length(vEye)) * 0.85);
+    fragColor = vec4(color, vShadow.w);
 }
 )";
 
@@ -135,7 +129,9 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 300 es
+// Built twice: with the sun's disc and glow, and without them for when the sun is so
+// far outside the view that its glow would not reach it.
+const char* kSkyFs = R"(
 precision highp float;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
@@ -149,9 +145,11 @@ void main() {
     vec3 color;
     if (dir.y >= 0.0) color = mix(uHorizon, uZenith, pow(dir.y, 0.55));
     else color = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
+#if SUN
     // The sun's disc and glow from one logarithm.
     float l = log2(max(dot(dir, uToSun), 1e-6));
     color += vec3(1.0, 0.95, 0.8) * (exp2(400.0 * l) * 0.8 + exp2(12.0 * l) * 0.12) * step(0.0, dir.y);
+#endif
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -209,9 +207,11 @@ struct Frame {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    litProgram_ = gl::program(kLitVs, kLitFs, "lit");
+    litProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 4") + kLitFs).c_str(), "lit");
+    litFarProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 1") + kLitFs).c_str(), "lit far");
     depthProgram_ = gl::program(kDepthVs, kDepthFs, "depth");
-    skyProgram_ = gl::program(kSkyVs, kSkyFs, "sky");
+    skyProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 1") + kSkyFs).c_str(), "sky");
+    skyNoSunProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 0") + kSkyFs).c_str(), "sky without sun");
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
@@ -233,6 +233,7 @@ SceneRenderer::SceneRenderer() {
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
+        glClear(GL_DEPTH_BUFFER_BIT);
     };
     shadowMap(staticTex_, staticFbo_);
     shadowMap(frameTex_, frameFbo_);
@@ -248,8 +249,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &frameFbo_);
     glDeleteTextures(1, &frameTex_);
     glDeleteProgram(litProgram_);
+    glDeleteProgram(litFarProgram_);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(skyNoSunProgram_);
 }
 
 const Camera* SceneRenderer::activeCameraOrNull(const Scene& scene) {
@@ -287,7 +290,7 @@ void SceneRenderer::sceneUnloading() {
     release([](const GpuMesh& g) { return !g.primitive; });
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive) {
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
@@ -341,25 +344,28 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     g.chunks.clear();
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order;  // cell, triangle
     order.reserve(tris.size());
+    const bool chunked = tris.size() > kChunkTriangles || mesh->chunkSize > 0 || cellSize > 0;
+    if (cellSize <= 0) cellSize = mesh->chunkSize > 0 ? mesh->chunkSize : kChunkMetres;
     for (std::uint32_t t : tris) {
         std::uint64_t cell = 0;
-        if (tris.size() > kChunkTriangles) {
+        if (chunked) {
             const Vec3 c = (mesh->positions[mesh->indices[t]] + mesh->positions[mesh->indices[t + 1]] +
                             mesh->positions[mesh->indices[t + 2]]) / 3.0f;
-            const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / kChunkMetres)) + (1 << 30));
-            const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / kChunkMetres)) + (1 << 30));
+            const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / cellSize)) + (1 << 30));
+            const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / cellSize)) + (1 << 30));
             cell = (std::uint64_t(cx) << 32) | cz;
         }
         order.push_back({cell, t});
     }
-    if (tris.size() > kChunkTriangles) std::stable_sort(order.begin(), order.end());
+    if (chunked) std::stable_sort(order.begin(), order.end());
     std::vector<std::uint32_t> idx;
     idx.reserve(order.size() * 3);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::uint32_t t = order[k].second;
-        if (tris.size() > kChunkTriangles && (k == 0 || order[k].first != order[k - 1].first)) {
+        if (chunked && (k == 0 || order[k].first != order[k - 1].first)) {
             Chunk c;
             c.first = GLsizei(idx.size());
+            c.cell = order[k].first;
             c.min = c.max = mesh->positions[mesh->indices[t]];
             g.chunks.push_back(c);
         }
@@ -381,6 +387,19 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         glVertexAttribDivisor(GLuint(3 + a), 1);
     }
     glBindVertexArray(0);
+    // The distant copy in the same cells, each chunk paired with its own.
+    g.distant = nullptr;
+    if (mesh->distant && chunked) {
+        const GpuMesh& d = upload(mesh->distant, primitive, cellSize);
+        g.distant = mesh->distant.get();
+        g.distantDetail = mesh->distantDetail;
+        std::map<std::uint64_t, int> byCell;
+        for (std::size_t i = 0; i < d.chunks.size(); ++i) byCell[d.chunks[i].cell] = int(i);
+        for (Chunk& c : g.chunks) {
+            const auto it = byCell.find(c.cell);
+            c.distant = it == byCell.end() ? -1 : it->second;
+        }
+    }
     return g;
 }
 
@@ -430,6 +449,7 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                 item.instance.color[2] = r->color.b;
                 item.instance.color[3] = r->color.a;
                 worldBox(world, g.min, g.max, item.centre, item.extent);
+                item.chunked = !g.chunks.empty();
                 if (item.key.castShadows) {
                     // What has stood still for a while (or has just appeared) is drawn into the static shadow map.
                     auto [it, fresh] = still_.try_emplace(r);
@@ -456,17 +476,21 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
 void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
     const Frustum frustum(viewProj);
     for (const Item& item : items_) {
-        auto add = [&](Batches& to) {
-            Batch& b = to[item.key];
+        auto add = [&](Batches& to, const BatchKey& key) {
+            Batch& b = to[key];
             const float order = glm::length(item.centre - camPos) + glm::length(item.extent);
             b.drawOrder = b.instances.empty() ? order : std::min(b.drawOrder, order);
             b.mesh = item.mesh;
             b.instances.push_back(item.instance);
         };
-        if (frustum.overlaps(item.centre, item.extent)) add(batches_);
+        if (frustum.overlaps(item.centre, item.extent)) {
+            BatchKey key = item.key;
+            key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
+            add(batches_, key);
+        }
         if (!item.key.castShadows) continue;
-        if (!item.still) add(movingBatches_);
-        else if (withStatic) add(staticBatches_);
+        if (!item.still) add(movingBatches_, item.key);
+        else if (withStatic) add(staticBatches_, item.key);
     }
     // All instances of the frame in one buffer.
     std::vector<Instance> all;
@@ -479,10 +503,26 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
+bool SceneRenderer::beyond(const Vec3& centre, const Vec3& extent, float distance) const {
+    const Vec3 gap = glm::max(glm::abs(centre - camPos_) - extent, Vec3(0));
+    return glm::dot(gap, gap) > distance * distance;
+}
+
 void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewProj) {
-    const GLuint prog = pass == Pass::Shadow ? depthProgram_ : litProgram_;
-    const GLint modeLoc = pass == Pass::Shadow ? -1 : glGetUniformLocation(prog, "uMode");
-    const GLint twoLoc = pass == Pass::Shadow ? -1 : glGetUniformLocation(prog, "uTwoSided");
+    // The view's programs: four shadow taps near, one far.
+    const GLuint programs[2] = {litProgram_, litFarProgram_};
+    GLint modeLoc[2], twoLoc[2];
+    for (int i = 0; i < 2; ++i) {
+        modeLoc[i] = glGetUniformLocation(programs[i], "uMode");
+        twoLoc[i] = glGetUniformLocation(programs[i], "uTwoSided");
+    }
+    int current = -1;
+    auto use = [&](int i, const BatchKey& key) {
+        if (i != current) glUseProgram(programs[i]);
+        current = i;
+        glUniform1i(modeLoc[i], key.material);
+        glUniform1i(twoLoc[i], key.twoSided ? 1 : 0);
+    };
     std::optional<Frustum> frustum;
     if (viewProj) frustum.emplace(*viewProj);
     std::vector<std::pair<const BatchKey*, Batch*>> order;
@@ -510,8 +550,6 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                                   reinterpret_cast<void*>(base + 16 * sizeof(float)));
         };
         if (pass != Pass::Shadow) {
-            glUniform1i(modeLoc, key.material);
-            glUniform1i(twoLoc, key.twoSided ? 1 : 0);
             // The view flips z, so front faces wind clockwise on screen; a mirrored object turns them back.
             if (key.twoSided) glDisable(GL_CULL_FACE);
             else {
@@ -521,41 +559,68 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         }
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
-            // Chunk by chunk, each instance on its own: runs of chunks in view in one draw.
+            // Chunk by chunk, each instance on its own: runs of chunks in view in one draw,
+            // the near ones with the near program, then the far ones with the far one,
+            // then those far enough for the distant copy (in the view only).
+            const auto distantFound = view && g.distant ? meshes_.find(g.distant) : meshes_.end();
+            const GpuMesh* distant = distantFound == meshes_.end() ? nullptr : &distantFound->second;
+            const float distantFrom = g.distantDetail * pixelsPerRadian_ / kDetailPixels;
+            std::vector<signed char> state(g.chunks.size());  // -1 out of view, 0 near, 1 far, 2 distant
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
-                pointAt(b.firstInstance + i);
-                std::size_t c = 0;
-                while (c < g.chunks.size()) {
+                for (std::size_t c = 0; c < g.chunks.size(); ++c) {
                     Vec3 centre, extent;
                     worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
-                    if (!frustum->overlaps(centre, extent)) {
-                        ++c;
-                        continue;
+                    if (!frustum->overlaps(centre, extent)) state[c] = -1;
+                    else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
+                    else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
+                }
+                for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
+                    const GpuMesh& from = sweep == 2 ? *distant : g;
+                    bool pointed = false;
+                    std::size_t c = 0;
+                    while (c < g.chunks.size()) {
+                        if (state[c] != sweep) {
+                            ++c;
+                            continue;
+                        }
+                        // A run of chunks next to each other in the index buffer drawn from.
+                        auto chunkOf = [&](std::size_t k) -> const Chunk& {
+                            return sweep == 2 ? distant->chunks[std::size_t(g.chunks[k].distant)] : g.chunks[k];
+                        };
+                        const GLsizei first = chunkOf(c).first;
+                        GLsizei count = 0;
+                        for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
+                            count += chunkOf(c).count;
+                        if (!pointed) {
+                            if (view) use(sweep == 0 ? 0 : 1, key);
+                            glBindVertexArray(from.vao);
+                            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                            pointAt(b.firstInstance + i);
+                            pointed = true;
+                        }
+                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                        ++stats_.drawCalls;
+                        if (!view) continue;
+                        stats_.triangles += count / 3;
+                        if (sweep > 0) stats_.farTriangles += count / 3;
+                        if (sweep == 2) stats_.distantTriangles += count / 3;
                     }
-                    const GLsizei first = g.chunks[c].first;
-                    GLsizei count = 0;
-                    for (; c < g.chunks.size(); ++c) {
-                        worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
-                        if (!frustum->overlaps(centre, extent)) break;
-                        count += g.chunks[c].count;
-                    }
-                    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                            reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
-                    ++stats_.drawCalls;
-                    if (view) stats_.triangles += count / 3;
                 }
             }
             if (view) stats_.instances += int(b.instances.size());
             continue;
         }
+        if (view) use(key.far ? 1 : 0, key);
         pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
         if (view) {
             stats_.instances += int(b.instances.size());
             stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+            if (key.far) stats_.farTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
         }
     }
     glBindVertexArray(0);
@@ -572,6 +637,9 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // The border row of texels stays clear (far): a tap outside the map reads it.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
     auto copy = [&](int x0, int y0, int x1, int y1) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
@@ -579,9 +647,13 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     };
     if (rebuild) {
         glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
         drawBatches(staticBatches_, Pass::Shadow, nullptr);
+        glDisable(GL_SCISSOR_TEST);
         copy(0, 0, shadowSize_, shadowSize_);
+        glEnable(GL_SCISSOR_TEST);
         ++staticBuilds_;
     } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
         // Where last frame's moving casters were, the static shadows come back.
@@ -611,6 +683,7 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         dirty_[3] = std::min(shadowSize_, texel(hi.y) + 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -652,7 +725,8 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     const Mat4 proj = glm::perspective(fov, aspect, nearClip, farClip);
     f.viewProj = proj * view;
 
-    collect(scene, f.camPos, float(std::max(height, 1)) / (2 * std::tan(fov / 2)));
+    const float pixelsPerRadian = float(std::max(height, 1)) / (2 * std::tan(fov / 2));
+    collect(scene, f.camPos, pixelsPerRadian);
 
     // The static shadow map covers a box around what the camera looks at, wider than
     // the view needs; it moves, in whole texels so that shadows do not shimmer, only
@@ -691,6 +765,11 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
         staticSignature_ = signature;
         staticValid_ = true;
     }
+    // Beyond this distance the four taps' soft edge, two texels wide, is narrower than
+    // kSoftEdgePixels on screen. Without shadows no tap matters: everything is far.
+    camPos_ = f.camPos;
+    pixelsPerRadian_ = pixelsPerRadian;
+    farFrom_ = shadows ? 2 * (2 * shadowHalf_ / float(shadowSize_)) * pixelsPerRadian / kSoftEdgePixels : 0;
     prepare(f.viewProj, f.camPos, rebuild);
     if (shadows) {
         shadowPass(f.lightViewProj, rebuild);
@@ -700,46 +779,53 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(litProgram_);
-    const GLuint p = litProgram_;
-    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
-    glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frameTex_);
-    glUniform1i(glGetUniformLocation(p, "uShadow"), 0);
-    glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
-    glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / float(shadowSize_));
-    glUniform1f(glGetUniformLocation(p, "uShadowStrength"), std::clamp(light.shadowStrength, 0.0f, 1.0f));
-    glUniform3fv(glGetUniformLocation(p, "uToSun"), 1, glm::value_ptr(f.toSun));
+    // Light clip space to texture coordinates and depth.
+    const Mat4 shadowMatrix = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f)) * f.lightViewProj;
     const Vec3 sun = rgb(light.color) * light.intensity;
-    glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sun));
     const Vec3 ambient = rgb(light.ambient);
     const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
-    glUniform3fv(glGetUniformLocation(p, "uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(bounce));
-    glUniform3fv(glGetUniformLocation(p, "uCamPos"), 1, glm::value_ptr(f.camPos));
-    glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform2f(glGetUniformLocation(p, "uFog"), farClip * 0.35f, farClip);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameTex_);
+    for (const GLuint p : {litProgram_, litFarProgram_}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        glUniform1i(glGetUniformLocation(p, "uShadow"), 0);
+        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / float(shadowSize_));
+        // Without shadows the sun reaches everything: none of its light depends on the map.
+        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? std::clamp(light.shadowStrength, 0.0f, 1.0f) : 0.0f);
+        glUniform3fv(glGetUniformLocation(p, "uToSun"), 1, glm::value_ptr(f.toSun));
+        glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sun));
+        glUniform3fv(glGetUniformLocation(p, "uAmbient"), 1, glm::value_ptr(ambient));
+        glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(bounce));
+        glUniform3fv(glGetUniformLocation(p, "uCamPos"), 1, glm::value_ptr(f.camPos));
+        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(horizon));
+        glUniform2f(glGetUniformLocation(p, "uFog"), farClip * 0.35f, farClip);
+    }
     glDisable(GL_BLEND);
     drawBatches(batches_, Pass::Opaque, &f.viewProj);
 
     // The sky after what stands in front of it: only the pixels left open are shaded.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uCamPos"), 1, glm::value_ptr(f.camPos));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uZenith"), 1, glm::value_ptr(zenith));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uGround"), 1, glm::value_ptr(ground));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, glm::value_ptr(f.toSun));
+    // The glow is under half a colour step beyond 45 degrees from the sun: without the
+    // sun when the view's corners are all further than 50 degrees from it.
+    const float halfDiagonal = std::atan(std::tan(fov / 2) * std::sqrt(1 + aspect * aspect));
+    const float fromSun = std::acos(std::clamp(glm::dot(glm::normalize(forward), f.toSun), -1.0f, 1.0f));
+    const GLuint skyProg = fromSun - halfDiagonal > glm::radians(50.0f) ? skyNoSunProgram_ : skyProgram_;
+    glUseProgram(skyProg);
+    glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
+    glUniform3fv(glGetUniformLocation(skyProg, "uCamPos"), 1, glm::value_ptr(f.camPos));
+    glUniform3fv(glGetUniformLocation(skyProg, "uZenith"), 1, glm::value_ptr(zenith));
+    glUniform3fv(glGetUniformLocation(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(glGetUniformLocation(skyProg, "uGround"), 1, glm::value_ptr(ground));
+    glUniform3fv(glGetUniformLocation(skyProg, "uToSun"), 1, glm::value_ptr(f.toSun));
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     ++stats_.drawCalls;
 
-    glUseProgram(litProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawBatches(batches_, Pass::Transparent, &f.viewProj);

@@ -4,8 +4,9 @@
 // call per kind of mesh, however many cars share it), then the sky behind them.
 // Shadows of what stands still are drawn once into a static map; each frame only
 // what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
-// so that what is off screen is not drawn. Needs a current GL context; owned by
-// the render module.
+// so that what is off screen is not drawn, and far chunks come from a mesh's lighter
+// distant copy where it has one. What is near takes four shadow taps a pixel, what is
+// far one. Needs a current GL context; owned by the render module.
 
 #include "platform/math/Math.h"
 #include "platform/render/Gl.h"
@@ -40,8 +41,12 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;
-        // Triangles drawn into the view (not the shadow map).
+        // Triangles drawn into the view (not the shadow map), and those of them far
+        // enough for one shadow tap.
         std::int64_t triangles = 0;
+        std::int64_t farTriangles = 0;
+        // Triangles drawn from the distant copies of big meshes (counted in both above).
+        std::int64_t distantTriangles = 0;
         // Times the static shadow map has been drawn since this renderer was made.
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
@@ -50,6 +55,12 @@ public:
     const Stats& lastStats() const { return stats_; }
     // Frames a caster must stand still before its shadow joins the static map.
     static constexpr int kStillFrames = 30;
+    // What is so far away that the soft edge of a shadow, drawn with four taps, would
+    // be narrower than this on screen is drawn with one tap.
+    static constexpr float kSoftEdgePixels = 2.0f;
+    // A big mesh's chunks where its `distantDetail` would look smaller than this are
+    // drawn from its distant copy.
+    static constexpr float kDetailPixels = 2.5f;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
     // shared by every scene; a built mesh still wanted is uploaded again when drawn.
@@ -62,12 +73,16 @@ private:
     struct Chunk {
         GLsizei first = 0, count = 0;
         Vec3 min{0}, max{0};
+        std::uint64_t cell = 0;
+        int distant = -1;  // the distant copy's chunk of the same cell
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Vec3 min{0}, max{0};  // bounds in the mesh's frame
         std::vector<Chunk> chunks;  // empty: drawn whole
+        const MeshData* distant = nullptr;  // its distant copy, uploaded with it
+        float distantDetail = 0;
         std::uint64_t version = 0;
         // The mesh the buffers hold: once nothing else keeps it, nothing can draw it again.
         std::weak_ptr<const MeshData> source;
@@ -84,6 +99,7 @@ private:
         bool mirrored;  // negative scale turns the triangles inside out
         bool twoSided;  // meshes built by code are drawn from both sides, unless closed
         bool castShadows;
+        bool far = false;  // drawn with one shadow tap
         auto operator<=>(const BatchKey&) const = default;
     };
     struct Batch {
@@ -101,6 +117,7 @@ private:
         Instance instance;
         Vec3 centre, extent;  // world bounding box
         bool still = true;
+        bool chunked = false;  // near and far are told apart chunk by chunk
     };
     struct StillState {
         float model[16];
@@ -109,18 +126,26 @@ private:
     };
     enum class Pass { Shadow, Opaque, Transparent };
 
-    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive);
+    // A mesh is cut into chunks of `cellSize` metres when that is above 0 (its distant
+    // copy: the cells of the mesh it stands for).
+    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
+    // Whether all of a world box is further than `distance` from the camera.
+    bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
-    GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
     // The static map holds what stands still; the frame map is a copy with what moves drawn over it.
     GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
     int shadowSize_ = 2048;
+    // This frame's camera and the distance from it beyond which one shadow tap does.
+    Vec3 camPos_{0};
+    float farFrom_ = 0;
+    float pixelsPerRadian_ = 1;
     // The static map's light box (light space, texel-snapped) and what it was drawn from.
     Vec3 shadowCentre_{0};
     Vec3 shadowToSun_{0};

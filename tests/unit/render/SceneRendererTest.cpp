@@ -186,3 +186,85 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
     EXPECT_TRUE(shaded());
 }
+
+TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun and camera straight down, the box above the camera and out of its view: its
+    // shadow falls on the middle of the picture. Seen from 2 m the ground is drawn with
+    // the four-tap program, from 30 m with the one-tap one; both show the shadow.
+    struct Case {
+        const char* height;
+        const char* boxHeight;
+        const char* boxSize;
+        bool far;
+    };
+    const Case cases[] = {{"2", "4", "1", false}, {"30", "40", "6", true}};
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, )") + c.height + R"(, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [200, 1, 200], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "box", "position": [0, )" + c.boxHeight + R"(, 0], "scale": [)" + c.boxSize + ", 1, " + c.boxSize +
+                                               R"(], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "near-far.json", "near-far");
+        renderer.draw(*scene, 256, 256);
+        const SceneRenderer::Stats& stats = renderer.lastStats();
+        EXPECT_GT(stats.triangles, 0) << c.height;
+        EXPECT_EQ(stats.farTriangles, c.far ? stats.triangles : 0) << c.height;
+        // Only the ground's pieces in view are drawn: a few of its 2,048 triangles.
+        EXPECT_LT(stats.triangles, 2048 / 4) << c.height;
+        const int middle = pixel(128, 128)[0], corner = pixel(4, 4)[0];
+        EXPECT_LT(middle + 20, corner) << c.height;
+        renderer.sceneUnloading();
+    }
+}
+
+TEST(SceneRenderer, BigMeshFarAwayIsDrawnFromItsDistantCopy) {
+    Window window(true);
+    SceneRenderer renderer;
+    // A red wall 200 m long in 2.5 cm strips (16,000 triangles) whose distant copy is one
+    // green quad: seen from 5 m the wall itself, from 60 m its copy.
+    auto wall = std::make_shared<MeshData>();
+    auto colour = [](MeshData& m, Color c) { m.colors.assign(m.positions.size(), c); };
+    for (int i = 0; i < 8000; ++i) {
+        const float x = -100.0f + 0.025f * float(i);
+        const auto b = std::uint32_t(wall->positions.size());
+        wall->positions.insert(wall->positions.end(), {{x, -1, 0}, {x + 0.025f, -1, 0}, {x + 0.025f, 1, 0}, {x, 1, 0}});
+        wall->indices.insert(wall->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    colour(*wall, Color{1, 0, 0, 1});
+    auto distant = std::make_shared<MeshData>();
+    for (int i = 0; i < 25; ++i) {
+        const float x = -100.0f + 8.0f * float(i);
+        const auto b = std::uint32_t(distant->positions.size());
+        distant->positions.insert(distant->positions.end(), {{x, -1, 0}, {x + 8, -1, 0}, {x + 8, 1, 0}, {x, 1, 0}});
+        distant->indices.insert(distant->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    colour(*distant, Color{0, 1, 0, 1});
+    wall->distant = distant;
+    wall->distantDetail = 0.1f;  // 0.1 m under 2.5 px from about 9 m away in a 256 px view
+    MeshLibrary::add("test/wall", wall);
+    struct Case {
+        const char* distance;
+        bool distant;
+    };
+    for (const Case c : {Case{"5", false}, Case{"60", true}}) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -)") + c.distance + R"(], "components": [{"type": "Camera", "clearColor": [0, 0, 1, 1]}]},
+  {"name": "wall", "components": [{"type": "MeshRenderer", "mesh": "test/wall", "material": "unlit"}]}
+]})", "distant.json", "distant");
+        renderer.draw(*scene, 256, 256);
+        const SceneRenderer::Stats& stats = renderer.lastStats();
+        EXPECT_GT(stats.triangles, 0) << c.distance;
+        EXPECT_EQ(stats.distantTriangles, c.distant ? stats.triangles : 0) << c.distance;
+        // Edge to edge, the wall or its copy: nothing of the view is left out.
+        for (int x : {1, 128, 254}) {
+            const auto p = pixel(x, 128);
+            EXPECT_GT(c.distant ? p[1] : p[0], 200) << c.distance << " " << x;
+            EXPECT_LT(p[2], 50) << c.distance << " " << x;
+        }
+        renderer.sceneUnloading();
+    }
+    MeshLibrary::remove("test/wall");
+}
