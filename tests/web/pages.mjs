@@ -1,0 +1,266 @@
+// The page tests: the game's page as a person meets it, in real time (SwiftShader draws a
+// few frames a second, so every step waits on the game's own state, read from its
+// --trace file, never on a fixed time).
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromiumArgs, exitStatus, gameLog, launchBrowser, loadPuppeteer, openGame, playArguments, readFile, sleep } from './lib.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const plays = path.join(here, '..', 'play');
+const trace = '/tmp/trace.jsonl';
+
+function check(cond, what) {
+  if (!cond) throw new Error(what);
+}
+
+// The last frame of the game's trace, parsed; null before the first.
+async function lastFrame(page) {
+  const line = await page.evaluate((f) => {
+    try {
+      const text = Module.FS.readFile(f, { encoding: 'utf8' });
+      const end = text.lastIndexOf('\n', text.length - 2);
+      return text.slice(end + 1).trim();
+    } catch {
+      return '';
+    }
+  }, trace);
+  return line ? JSON.parse(line) : null;
+}
+
+async function waitFrame(page, what, test, seconds = 120) {
+  const until = Date.now() + seconds * 1000;
+  let frame = null;
+  while (Date.now() < until) {
+    frame = await lastFrame(page);
+    if (frame && test(frame)) return frame;
+    if (await page.evaluate(() => window.chuchuExit !== undefined)) break;
+    await sleep(100);
+  }
+  throw new Error(`${what} never came (last frame: ${JSON.stringify(frame && {
+    scene: frame.scene, frame: frame.frame, 'd.nivel': frame['d.nivel'], 'g.juego': frame['g.juego'] })})\n` +
+    `--- the game's output:\n${await gameLog(page)}`);
+}
+
+// A person's game: the page with touch, a trace to watch it by, and the play button.
+async function personGame(context, url, { args = [], viewport = { width: 1280, height: 720 } } = {}) {
+  const page = await openGame(context, url, {
+    args: ['--lang', 'English', '--seed', '1', '--trace', trace, ...args], viewport, touch: true
+  });
+  await page.bringToFront();
+  return page;
+}
+
+async function pressPlay(page) {
+  await page.waitForFunction(() => window.chuchuPage && window.chuchuPage.state === 'ready', { timeout: 120000, polling: 100 });
+  const box = await (await page.$('#play')).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => window.chuchuPage.state === 'running', { timeout: 10000, polling: 100 });
+}
+
+// Where a point of the game's 1280 x 720 layout is on a WIDTH x HEIGHT screen: the
+// layout is scaled by the geometric mean of the two ratios, about the screen's centre.
+function onScreen(page, x, y) {
+  const { width, height } = page.viewport();
+  const s = Math.sqrt((width / 1280) * (height / 720));
+  return { x: width / 2 + x * s, y: height / 2 - y * s };
+}
+
+// Taps a layout point until the game shows it took the tap (the first may come while
+// the screen is still settling).
+async function tapUntil(page, x, y, what, test) {
+  for (let i = 0; i < 5; i++) {
+    const p = onScreen(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+    try {
+      return await waitFrame(page, what, test, 12);
+    } catch (e) {
+      if (i === 4) throw e;
+    }
+  }
+}
+
+// A PNG (8-bit RGB or RGBA, not interlaced, as Chromium writes them) as { width, height, rgb }.
+export function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const len = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      check(data[8] === 8 && (data[9] === 2 || data[9] === 6) && data[12] === 0, 'unexpected PNG format');
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  const prev = Buffer.alloc(stride), cur = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    raw.copy(cur, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? cur[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      cur[i] = (cur[i] + p) & 255;
+    }
+    for (let x = 0; x < width; x++) cur.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+    cur.copy(prev);
+  }
+  return { width, height, rgb: out };
+}
+
+// Colour statistics of a region (fractions of the image): the mean colour, its spread,
+// and the share of pixels of each kind the checks below look for.
+export function regionStats(img, x0, y0, x1, y1) {
+  let n = 0, sum = [0, 0, 0], sq = 0, green = 0, sky = 0, bright = 0;
+  for (let y = Math.floor(y0 * img.height); y < Math.floor(y1 * img.height); y++) {
+    for (let x = Math.floor(x0 * img.width); x < Math.floor(x1 * img.width); x++) {
+      const i = (y * img.width + x) * 3, r = img.rgb[i], g = img.rgb[i + 1], b = img.rgb[i + 2];
+      sum[0] += r; sum[1] += g; sum[2] += b;
+      sq += r * r + g * g + b * b;
+      if (g > r + 20 && g > b) green++;
+      if (b > r + 30 && b > 120) sky++;
+      if (r + g + b > 600) bright++;
+      n++;
+    }
+  }
+  const mean = sum.map((v) => v / n);
+  const spread = Math.sqrt(Math.max(0, sq / n - (mean[0] ** 2 + mean[1] ** 2 + mean[2] ** 2)));
+  return { mean: mean.map(Math.round), spread: Math.round(spread), green: green / n, sky: sky / n, bright: bright / n };
+}
+
+async function shot(page, file) {
+  const buffer = Buffer.from(await page.screenshot({ type: 'png' }));
+  fs.writeFileSync(file, buffer);
+  return decodePng(buffer);
+}
+
+export const pageTests = {
+  // Loaded as a person would: the play button and the menu's level 1 tapped with a
+  // finger, level 1 seen on the screen and its start button answering a tap.
+  async touch_level1({ context, url, out }) {
+    const page = await personGame(context, url, { args: ['--pref', 'nivelMax=1'] });
+    check(await page.evaluate(() => window.chuchuPage.progress) >= 0, 'no progress shown');
+    await pressPlay(page);
+    await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
+    // Sound was started by the tap: every audio context the game made is running.
+    const audio = await page.evaluate(() => window.chuchuPage.audio.map((c) => c.state));
+    check(audio.length > 0 && audio.every((s) => s === 'running'), `audio contexts: ${JSON.stringify(audio)}`);
+    const menu = await shot(page, path.join(out, 'touch-menu.png'));
+    await tapUntil(page, 0, -10, 'level 1 (after a tap on its button)', (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
+    // The level's panel is up once its start button takes a tap.
+    const level = await shot(page, path.join(out, 'touch-level1.png'));
+    const m = regionStats(menu, 0, 0, 1, 1), l = regionStats(level, 0, 0, 1, 1);
+    console.log(`menu ${JSON.stringify(m)}\nlevel 1 ${JSON.stringify(l)}`);
+    check(l.spread > 25, 'the level-1 screenshot is (nearly) one colour');
+    check(Math.abs(l.mean[0] - m.mean[0]) + Math.abs(l.mean[1] - m.mean[1]) + Math.abs(l.mean[2] - m.mean[2]) > 20,
+      'the level-1 screenshot looks like the menu');
+    await tapUntil(page, 0, -165, 'the level started (g.juego 1)', (f) => f['g.juego'] === 1);
+    return true;
+  },
+
+  // A level won in one visit is still open after the page is reloaded (IndexedDB).
+  async reload_keeps_level({ context, url }) {
+    await runInOnePage(context, url, [
+      path.join(plays, 'flow-fresh.play'),
+      path.join(here, 'fixtures', 'after-reload.play')
+    ]);
+    return true;
+  },
+
+  // The grown-up corner's settings survive a reload, as natively across two runs.
+  async corner_two_loads({ context, url }) {
+    const dir = path.join(plays, 'corner');
+    await runInOnePage(context, url, fs.readdirSync(dir).filter((f) => f.endsWith('.play')).sort().map((f) => path.join(dir, f)));
+    return true;
+  },
+
+  // Without WebGL 2 the page says so, kindly, and downloads nothing more.
+  async no_webgl({ context, url, out }) {
+    const cases = [
+      ['WebGL 2 refused by the page', context, async (page) => page.evaluateOnNewDocument(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+        };
+      })],
+      ['a browser without any GPU or software renderer', null, async () => {}]
+    ];
+    const puppeteer = loadPuppeteer();
+    for (const [name, ctx, prepare] of cases) {
+      let browser = null;
+      let c = ctx;
+      if (!c) {
+        browser = await puppeteer.launch({
+          executablePath: '/usr/bin/chromium', headless: true,
+          args: ['--no-sandbox', '--disable-gpu', '--disable-software-rasterizer']
+        });
+        c = browser.defaultBrowserContext();
+      }
+      try {
+        const page = await c.newPage();
+        const asked = [];
+        page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+        await prepare(page);
+        await page.goto(url);
+        await page.waitForFunction(() => window.chuchuPage && window.chuchuPage.state !== 'loading', { timeout: 20000 });
+        const seen = await page.evaluate(() => ({
+          state: window.chuchuPage.state,
+          card: !document.getElementById('card').classList.contains('hidden'),
+          text: document.getElementById('card').innerText
+        }));
+        check(seen.state === 'no-webgl' && seen.card, `${name}: page state ${seen.state}`);
+        check(/WebGL 2/.test(seen.text) && /Chrome|Firefox|Safari/.test(seen.text), `${name}: the message reads "${seen.text}"`);
+        const game = asked.filter((p) => /\.(js|wasm|data)$/.test(p));
+        check(game.length === 0, `${name}: downloaded ${game.join(', ')} all the same`);
+        if (!browser) await page.screenshot({ path: path.join(out, 'no-webgl.png') });
+        await page.close();
+      } finally {
+        if (browser) await browser.close();
+      }
+    }
+    return true;
+  }
+};
+
+// Runs play scripts one after another in one page, reloaded between them, on the default
+// preferences (IndexedDB): each must end with status 0 and its saves must be written back.
+async function runInOnePage(context, url, files) {
+  const page = await context.newPage();
+  let script = null;
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    const inPage = '/tmp/' + path.basename(file);
+    // No --prefs: the game's own store, kept in IndexedDB.
+    const args = playArguments(text, inPage).filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
+    if (script) await page.removeScriptToEvaluateOnNewDocument(script.identifier);
+    script = await page.evaluateOnNewDocument((a, f) => {
+      window.chuchuArgs = a;
+      window.chuchuFiles = f;
+    }, args, [[inPage, text]]);
+    if (file === files[0]) await page.goto(url);
+    else await page.reload();
+    const status = await exitStatus(page, 300000);
+    if (status !== 0)
+      throw new Error(`${path.basename(file)}: exit status ${status}, expected 0\n--- the game's output:\n${await gameLog(page)}`);
+    await page.waitForFunction(() => window.chuchuPage.saves.finished === window.chuchuPage.saves.started,
+      { timeout: 30000, polling: 100 });
+    const saves = await page.evaluate(() => window.chuchuPage.saves);
+    check(file !== files[0] || saves.started > 0, `${path.basename(file)}: saved nothing`);
+    check(saves.failed === 0, `${path.basename(file)}: ${saves.failed} of ${saves.started} saves failed`);
+  }
+  await page.close();
+}
