@@ -188,6 +188,28 @@ export const pageTests = {
     return true;
   },
 
+  // A child's swipes, pinches and double taps neither scroll nor zoom the page on a
+  // phone (a plain page, tried first, shows that the same gestures would).
+  async page_gestures({ context, url }) {
+    const phone = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
+    const plain = await context.newPage();
+    await plain.setViewport(phone);
+    await plain.setContent('<meta name="viewport" content="width=device-width"><p style="height:3000px">a long page</p>');
+    const moved = await gestures(plain);
+    check(moved.scale > 1.05 || moved.top > 0, `the gestures did not move a plain page either: ${JSON.stringify(moved)}`);
+    await plain.close();
+
+    const page = await personGame(context, url, { viewport: phone });
+    await pressPlay(page);
+    await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
+    const seen = await gestures(page);
+    check(seen.scale === 1 && seen.top === 0 && seen.left === 0 && seen.scrollX === 0 && seen.scrollY === 0,
+      `the page moved: ${JSON.stringify(seen)}`);
+    const menu = await page.evaluate(() => window.chuchuExit);
+    check(menu === undefined, `the game stopped (${menu})`);
+    return true;
+  },
+
   // Without WebGL 2 the page says so, kindly, and downloads nothing more.
   async no_webgl({ context, url, out }) {
     const cases = [
@@ -235,6 +257,36 @@ export const pageTests = {
     return true;
   }
 };
+
+// Swipes, pinches and double taps (touch events, as a finger makes them) at the middle
+// of the page; then how far the page moved or zoomed.
+export async function gestures(page) {
+  const cdp = await page.createCDPSession();
+  const { width, height } = page.viewport();
+  const x = width / 2, y = height / 2;
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // A swipe up and to the left.
+  await touch('touchStart', [{ x, y }]);
+  for (let i = 1; i <= 10; i++) await touch('touchMove', [{ x: x - 15 * i, y: y - 15 * i }]);
+  await touch('touchEnd', []);
+  // Two fingers spread apart.
+  const pair = (d) => [{ x: x - d, y, id: 0 }, { x: x + d, y, id: 1 }];
+  await touch('touchStart', pair(20));
+  for (let d = 30; d <= 200; d += 10) await touch('touchMove', pair(d));
+  await touch('touchEnd', []);
+  // A double tap.
+  for (let i = 0; i < 2; i++) {
+    await touch('touchStart', [{ x, y }]);
+    await touch('touchEnd', []);
+  }
+  // What the last gesture did shows in the next frames.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await cdp.detach();
+  return page.evaluate(() => ({
+    scale: visualViewport.scale, top: visualViewport.offsetTop, left: visualViewport.offsetLeft,
+    scrollX: window.scrollX, scrollY: window.scrollY
+  }));
+}
 
 // Runs play scripts one after another in one page, reloaded between them, on the default
 // preferences (IndexedDB): each must end with status 0 and its saves must be written back.
