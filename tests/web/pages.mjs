@@ -2,6 +2,7 @@
 // few frames a second, so every step waits on the game's own state, read from its
 // --trace file, never on a fixed time).
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -210,6 +211,97 @@ export const pageTests = {
     return true;
   },
 
+  // Turned from landscape to portrait, the game lays out for the new screen: a tap near
+  // the corner of level 1's button, where the button is only in the new layout, opens it.
+  async resize({ context, url, out }) {
+    const page = await personGame(context, url, { args: ['--pref', 'nivelMax=1'] });
+    await pressPlay(page);
+    await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
+    await page.setViewport({ width: 720, height: 1280, hasTouch: true, deviceScaleFactor: 1 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 720 && c.height === 1280;
+    }, { timeout: 20000, polling: 100 });
+    // Level 1's button spans x -120..120, y -160..140 of the layout. Laid out for the old
+    // 1280 x 720 screen stretched to this one, the point below would be at x -178.
+    await tapUntil(page, -100, 110, 'level 1 (tapped near a corner of its button)',
+      (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
+    await shot(page, path.join(out, 'resize-portrait.png'));
+    return true;
+  },
+
+  // F11 puts the page in full screen, as natively the window; F11 again leaves it. The key
+  // is held until the game has seen it: the browser enters full screen only while a
+  // person's key press or touch is being handled, and the game acts between two of them.
+  async fullscreen({ context, url }) {
+    const page = await personGame(context, url);
+    await pressPlay(page);
+    await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
+    for (const [on, what] of [[1, 'full screen'], [0, 'a window again']]) {
+      await page.keyboard.down('F11');
+      await waitFrame(page, `the game's ${what}`, (f) => f.fullscreen === on, 30);
+      await page.keyboard.up('F11');
+      await page.waitForFunction((o) => (document.fullscreenElement !== null) === (o === 1), { timeout: 20000, polling: 100 }, on)
+        .catch(() => { throw new Error(`the page did not go to ${what}`); });
+    }
+    return true;
+  },
+
+  // A tab that dies while the preferences are being written back keeps what was saved
+  // before, whole: in a browser of the test's own, the tab's process is killed while the
+  // page is stopped at one of three points of the write of a newly won level, and the
+  // game is opened again in the same browser.
+  async closed_mid_save({ url }) {
+    const puppeteer = loadPuppeteer();
+    let browser = null, onHeld = () => {};
+    // The page is stopped at its request: the renderers are killed there and then.
+    const hold = http.createServer(() => {
+      killRenderers(browser.process().pid);
+      onHeld();
+    });
+    await new Promise((r) => hold.listen(0, '127.0.0.1', r));
+    const holdUrl = `http://127.0.0.1:${hold.address().port}/hold`;
+    browser = await launchBrowser(puppeteer);
+    try {
+      // [where the page stops, the level then open]
+      for (const [point, expected] of [['before-put', 2], ['after-put', 2], ['committed', 3]]) {
+        const context = await browser.createBrowserContext();
+        await runInOnePage(context, url, [path.join(plays, 'flow-fresh.play')]);
+        // The next save to hold: level 2 won (nivelMax 3).
+        const page = await context.newPage();
+        await page.evaluateOnNewDocument(holdInPage, holdUrl, point);
+        const text = fs.readFileSync(path.join(plays, 'level2.play'), 'utf8');
+        const args = playArguments(text, '/tmp/level2.play').filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
+        await page.evaluateOnNewDocument((a, f) => {
+          window.chuchuArgs = a;
+          window.chuchuFiles = f;
+        }, args, [['/tmp/level2.play', text]]);
+        const held = new Promise((r) => { onHeld = () => r('held'); });
+        await page.goto(url);
+        const ended = exitStatus(page, 300000).then((st) => `ended with status ${st}`, () => 'crashed');
+        const what = await Promise.race([held, ended]);
+        check(what === 'held', `${point}: the game ${what} before its save was held\n${page.chuchuConsole.join('\n')}`);
+        // Opened again: the level open is the one of the last save that was whole.
+        const checkText = `# args: --lang English\nuntil scene == "menu" timeout 30\nexpect d.nivelMax == ${expected}\n`;
+        const again = await context.newPage();
+        await again.evaluateOnNewDocument((f) => {
+          window.chuchuArgs = ['--headless', '--seed', '1', '--lang', 'English', '--play', '/tmp/check.play'];
+          window.chuchuFiles = [['/tmp/check.play', f]];
+        }, checkText);
+        await again.goto(url);
+        const status = await exitStatus(again, 120000);
+        const log = await gameLog(again);
+        check(status === 0, `${point}: opened again, exit status ${status} (expected level ${expected} open)\n${log}`);
+        check(!/preferences/i.test(log), `${point}: the preferences were not read whole:\n${log}`);
+        await context.close().catch(() => {});
+      }
+    } finally {
+      await browser.close().catch(() => {});
+      hold.close();
+    }
+    return true;
+  },
+
   // Without WebGL 2 the page says so, kindly, and downloads nothing more.
   async no_webgl({ context, url, out }) {
     const cases = [
@@ -257,6 +349,62 @@ export const pageTests = {
     return true;
   }
 };
+
+// Runs in the page before the game: stops the page's main thread (a synchronous request
+// to URL that is never answered) at POINT of the IndexedDB write holding "nivelMax" 3:
+// 'before-put' (the write begun, nothing sent), 'after-put' (the file sent, not
+// committed) or 'committed' (IndexedDB has it, the game not yet told).
+function holdInPage(url, point) {
+  const stop = () => {
+    const x = new XMLHttpRequest();
+    x.open('GET', url, false);
+    try {
+      x.send();
+    } catch (e) {}
+  };
+  const wins = (value) => {
+    try {
+      const bytes = value && value.contents;
+      return !!bytes && /nivelMax=3\b/.test(new TextDecoder().decode(bytes));
+    } catch (e) {
+      return false;
+    }
+  };
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (!wins(value)) return put.call(this, value, key);
+    if (point === 'before-put') stop();
+    const request = put.call(this, value, key);
+    if (point === 'after-put') stop();
+    if (point === 'committed') this.transaction.addEventListener('complete', stop);
+    return request;
+  };
+}
+
+// Kills every renderer process of the browser whose process is PID (a tab that dies at
+// once, unload handlers and all).
+function killRenderers(pid) {
+  const parent = new Map(), command = new Map();
+  for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      parent.set(Number(p), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      command.set(Number(p), fs.readFileSync(`/proc/${p}/cmdline`, 'utf8'));
+    } catch {}
+  }
+  const under = (p) => {
+    for (let q = p; q > 1; q = parent.get(q) || 0) if (q === pid) return true;
+    return false;
+  };
+  let killed = 0;
+  for (const [p, cmd] of command) {
+    if (p !== pid && under(p) && cmd.includes('--type=renderer')) {
+      process.kill(p, 'SIGKILL');
+      killed++;
+    }
+  }
+  check(killed > 0, 'no renderer process to kill');
+}
 
 // Swipes, pinches and double taps (touch events, as a finger makes them) at the middle
 // of the page; then how far the page moved or zoomed.
