@@ -79,7 +79,7 @@ template <class C> void registraConduccion(chuchu::FieldTable<C>& tabla) {
                                 std::pair{"sonidofrenada", &Conduccion::sonidofrenada},
                                 std::pair{"crash", &Conduccion::crash},
                                 std::pair{"finalbien", &Conduccion::finalbien}})
-        tabla.addCustom(nombre, [clip](C& c, const nlohmann::json& j) {
+        tabla.addCustom(nombre, [clip = clip](C& c, const nlohmann::json& j) {
             c.conduccion.*clip = chuchu::FieldTable<C>::readString(j);
         });
 }

@@ -28,6 +28,10 @@ bool holdsScenes(const fs::path& folder) {
 }  // namespace
 
 fs::path findDataFolder() {
+#ifdef __EMSCRIPTEN__
+    // The browser build packs its data (chuchu.data) under /data of its file system.
+    return "/data";
+#endif
     if (const char* env = std::getenv("CHUCHU_DATA"); env && *env) return env;
     const fs::path exeDir = executableDir();
     if (!exeDir.empty()) {

@@ -13,10 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace chuchu {
 
@@ -26,6 +31,30 @@ constexpr int kExitFailed = 1;
 constexpr int kExitBad = 2;
 // A longer frame (a stall, a debugger) is run as this much game time, not more.
 constexpr double kLongestFrame = 0.1;
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `t`. In the browser the wait hands the page its turn (ASYNCIFY): it
+// shows the frame drawn and delivers the input meanwhile.
+void sleepUntil(Clock::time_point t) {
+#ifdef __EMSCRIPTEN__
+    const double ms = std::chrono::duration<double, std::milli>(t - Clock::now()).count();
+    emscripten_sleep(unsigned(std::max(ms, 0.0)));
+#else
+    std::this_thread::sleep_until(t);
+#endif
+}
+
+// A headless run in the browser gives the page a turn now and then, so that its log
+// lines show while it runs and the tab stays alive; natively it never waits.
+void yieldNowAndThen() {
+#ifdef __EMSCRIPTEN__
+    static Clock::time_point last = Clock::now();
+    if (Clock::now() - last < std::chrono::milliseconds(100)) return;
+    emscripten_sleep(0);
+    last = Clock::now();
+#endif
+}
 
 int stop(const std::string& line, int status = kExitBad) {
     Log::dataError(line);
@@ -47,40 +76,54 @@ void openPreferences(const CommandLine& o) {
 }
 
 void runHeadless(Engine& engine, long frames) {
-    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 30.0f);
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.frame(1.0f / 30.0f);
+        yieldNowAndThen();
+    }
 }
 
 // In a window a play script runs in real time: frames of exactly 1/30 s of game time,
 // each given 1/30 s of the clock, none while paused, so that someone (or a tool driving
 // the mouse) can play while the script watches.
 std::function<void()> pacedScriptFrame(Engine& engine) {
-    using Clock = std::chrono::steady_clock;
     auto next = std::make_shared<Clock::time_point>(Clock::now());
     return [&engine, next] {
         while (engine.paused() && !engine.quitRequested()) {
             engine.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sleepUntil(Clock::now() + std::chrono::milliseconds(10));
             *next = Clock::now();
         }
         engine.frame(1.0f / 30.0f);
         *next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
         // Behind by more than a few frames (a slow machine): start counting again from now.
         if (Clock::now() - *next > std::chrono::milliseconds(100)) *next = Clock::now();
-        std::this_thread::sleep_until(*next);
+        sleepUntil(*next);
     };
+}
+
+// A headless script runs its frames as fast as it can, natively without a pause.
+std::function<void()> headlessScriptFrame(Engine& engine) {
+#ifdef __EMSCRIPTEN__
+    return [&engine] {
+        engine.frame(1.0f / 30.0f);
+        yieldNowAndThen();
+    };
+#else
+    (void)engine;
+    return {};
+#endif
 }
 
 }  // namespace
 
 long Launcher::runWindowed(Engine& engine, std::optional<long> frameLimit) {
-    using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frames = 0;
     while (!engine.quitRequested()) {
         if (frameLimit && frames >= *frameLimit) break;
         if (engine.paused()) {
             engine.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sleepUntil(Clock::now() + std::chrono::milliseconds(10));
             last = Clock::now();  // the pause is no game time
             continue;
         }
@@ -90,7 +133,7 @@ long Launcher::runWindowed(Engine& engine, std::optional<long> frameLimit) {
         engine.frame(float(std::max(dt, 1e-4)));
         ++frames;
         const auto period = std::chrono::duration<double>(1.0 / App::targetFrameRate());
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period));
+        sleepUntil(start + std::chrono::duration_cast<Clock::duration>(period));
     }
     return frames;
 }
@@ -98,11 +141,16 @@ long Launcher::runWindowed(Engine& engine, std::optional<long> frameLimit) {
 int Launcher::run(const std::vector<std::string>& args) {
     CommandLine options;
     std::string error;
-    if (!CommandLine::parse(args, options, error)) {
+    int status = kExitBad;
+    if (!CommandLine::parse(args, options, error))
         std::fprintf(stderr, "chuchu: %s\n%s", error.c_str(), CommandLine::usage().c_str());
-        return kExitBad;
-    }
-    return run(options);
+    else
+        status = run(options);
+#ifdef __EMSCRIPTEN__
+    // Under ASYNCIFY the value main returns never reaches the page: exit() hands it to Module.onExit.
+    std::exit(status);
+#endif
+    return status;
 }
 
 int Launcher::run(const CommandLine& o) {
@@ -173,7 +221,7 @@ int Launcher::run(const CommandLine& o) {
     int status = 0;
     if (script) {
         std::string message;
-        const PlayScript::Outcome outcome = script->run(engine, message, o.headless ? std::function<void()>{}
+        const PlayScript::Outcome outcome = script->run(engine, message, o.headless ? headlessScriptFrame(engine)
                                                                                  : pacedScriptFrame(engine));
         if (outcome != PlayScript::Outcome::passed) Log::dataError(message);
         status = int(outcome);

@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+#endif
+
 namespace chuchu {
 
 namespace {
@@ -465,6 +469,9 @@ void Preferences::openInMemory() {
 }
 
 fs::path Preferences::defaultFolder() {
+#ifdef __EMSCRIPTEN__
+    return web::preferencesFolder();
+#endif
     char* path = SDL_GetPrefPath("chuchu", "chuchu");
     if (!path) return {};
     fs::path out(path);
@@ -506,6 +513,10 @@ bool Preferences::save() {
         if (!s.values.count(key) && !s.changed.count(key)) merged.erase(key);
 
     if (!writeFile(s.file, merged, lock, s.fault)) return false;
+#ifdef __EMSCRIPTEN__
+    // In the browser the file is whole in memory now; IndexedDB takes it in one transaction.
+    web::storePreferences();
+#endif
     s.values = merged;
     s.base = std::move(merged);
     s.changed.clear();

@@ -2,7 +2,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (WebAudio) has no loopback devices, nor their header.
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 
@@ -40,6 +43,11 @@ std::unique_ptr<AudioDevice> AudioDevice::openDefault(std::string& why) {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::openLoopback(int sampleRate, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    why = "OpenAL has no loopback devices in the browser";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         why = "OpenAL has no loopback devices";
         return nullptr;
@@ -84,6 +92,7 @@ std::unique_ptr<AudioDevice> AudioDevice::openLoopback(int sampleRate, std::stri
         return nullptr;
     }
     return out;
+#endif
 }
 
 AudioDevice::~AudioDevice() {
@@ -180,6 +189,7 @@ void AudioDevice::release(unsigned source) {
 std::vector<float> AudioDevice::render(int frames) {
     std::vector<float> out;
     if (!loopback_ || frames <= 0 || !makeCurrent()) return out;
+#ifndef __EMSCRIPTEN__
     auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(dev(device_), "alcRenderSamplesSOFT"));
     if (!renderSamples) return out;
     const std::size_t n = std::size_t(frames) * std::size_t(loopbackChannels_);
@@ -201,6 +211,7 @@ std::vector<float> AudioDevice::render(int frames) {
             out[i] = s / float(loopbackChannels_);
         }
     }
+#endif
     return out;
 }
 

@@ -51,6 +51,9 @@ void ClipLibrary::stopWorker() {
 
 void ClipLibrary::synthesizeInBackground() {
     stopWorker();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: each clip is made on the main thread when first played.
+#else
     std::vector<std::shared_ptr<const SynthClip>> clips;
     for (const auto& [name, clip] : clips_) clips.push_back(clip);
     // The worker holds its own references: a reload meanwhile only makes its work unused.
@@ -60,6 +63,7 @@ void ClipLibrary::synthesizeInBackground() {
             (void)clip->pcm();
         }
     });
+#endif
 }
 
 void ClipLibrary::ensureLoaded() {

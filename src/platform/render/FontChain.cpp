@@ -2,7 +2,9 @@
 
 #include "platform/app/Log.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -38,6 +40,19 @@ FontChain::~FontChain() {
     if (library_) FT_Done_FreeType(library_);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the build packs the same faces, each in a file of its
+// own cut down to the characters the game writes (scripts/web/fonts.sh).
+void FontChain::load(const char* family, bool bold, bool cjk, HanStyle han) {
+    if (!library_) return;
+    std::string file = "/data/fonts/";
+    for (const char* c = family; *c; ++c)
+        if (*c != ' ') file += *c;
+    file += bold ? "-Bold.ttf" : "-Regular.ttf";
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.c_str(), 0, &face) == 0) (bold ? bold_ : regular_).push_back({face, file, cjk, han});
+}
+#else
 void FontChain::load(const char* family, bool bold, bool cjk, HanStyle han) {
     if (!library_) return;
     FcPattern* pattern = FcPatternCreate();
@@ -65,6 +80,7 @@ void FontChain::load(const char* family, bool bold, bool cjk, HanStyle han) {
     }
     FcPatternDestroy(match);
 }
+#endif
 
 FT_Face FontChain::faceFor(char32_t c, bool bold, HanStyle han) const {
     const auto& list = bold && !bold_.empty() ? bold_ : regular_.empty() ? bold_ : regular_;

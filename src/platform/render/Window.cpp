@@ -31,7 +31,9 @@ Vec2 Window::headlessSize() {
 }
 
 Window::Window(bool headless) : headless_(headless) {
+#ifndef __EMSCRIPTEN__
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif  // the browser's one driver draws into the page's canvas, headless or not
     // Touches reach the game as touches, the mouse as the mouse: neither is copied into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

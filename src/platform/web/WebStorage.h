@@ -1,0 +1,15 @@
+#pragma once
+// The browser's lasting storage for the preferences: an IndexedDB file system (IDBFS)
+// mounted at /prefs. Only in the browser build.
+
+#include <filesystem>
+
+namespace chuchu::web {
+
+// Mounts /prefs and loads what IndexedDB holds into it (waiting for it, so that the
+// first read sees it). The folder, or empty when the page has no IndexedDB.
+std::filesystem::path preferencesFolder();
+// After a save: copies /prefs to IndexedDB, in the background (nothing when not mounted).
+void storePreferences();
+
+}  // namespace chuchu::web
