@@ -78,7 +78,6 @@ async function person(args, files = []) {
     args: ['--lang', 'English', '--seed', '1', '--trace', trace, ...args], files,
     viewport: { width: 1280, height: 720 }, touch: true
   });
-  await page.bringToFront();
   return { context, page };
 }
 

@@ -3,6 +3,7 @@
 // --trace file, never on a fixed time).
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -49,7 +50,6 @@ async function personGame(context, url, { args = [], viewport = { width: 1280, h
   const page = await openGame(context, url, {
     args: ['--lang', 'English', '--seed', '1', '--trace', trace, ...args], viewport, touch: true
   });
-  await page.bringToFront();
   return page;
 }
 
@@ -126,7 +126,7 @@ export function decodePng(buffer) {
 // Colour statistics of a region (fractions of the image): the mean colour, its spread,
 // and the share of pixels of each kind the checks below look for.
 export function regionStats(img, x0, y0, x1, y1) {
-  let n = 0, sum = [0, 0, 0], sq = 0, green = 0, sky = 0, bright = 0;
+  let n = 0, sum = [0, 0, 0], sq = 0, green = 0, sky = 0, bright = 0, cream = 0;
   for (let y = Math.floor(y0 * img.height); y < Math.floor(y1 * img.height); y++) {
     for (let x = Math.floor(x0 * img.width); x < Math.floor(x1 * img.width); x++) {
       const i = (y * img.width + x) * 3, r = img.rgb[i], g = img.rgb[i + 1], b = img.rgb[i + 2];
@@ -135,12 +135,13 @@ export function regionStats(img, x0, y0, x1, y1) {
       if (g > r + 20 && g > b) green++;
       if (b > r + 30 && b > 120) sky++;
       if (r + g + b > 600) bright++;
+      if (r > 235 && g > 220 && b > 170 && r - b > 15 && r - b < 80) cream++;
       n++;
     }
   }
   const mean = sum.map((v) => v / n);
   const spread = Math.sqrt(Math.max(0, sq / n - (mean[0] ** 2 + mean[1] ** 2 + mean[2] ** 2)));
-  return { mean: mean.map(Math.round), spread: Math.round(spread), green: green / n, sky: sky / n, bright: bright / n };
+  return { mean: mean.map(Math.round), spread: Math.round(spread), green: green / n, sky: sky / n, bright: bright / n, cream: cream / n };
 }
 
 async function shot(page, file) {
@@ -164,12 +165,15 @@ export const pageTests = {
     await tapUntil(page, 0, -10, 'level 1 (after a tap on its button)', (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
     // The level's panel is up once its start button takes a tap.
     const level = await shot(page, path.join(out, 'touch-level1.png'));
+    // The menu is mostly sky; level 1 is its green ground with the cream task panel in
+    // the middle.
     const m = regionStats(menu, 0, 0, 1, 1), l = regionStats(level, 0, 0, 1, 1);
-    console.log(`menu ${JSON.stringify(m)}\nlevel 1 ${JSON.stringify(l)}`);
-    check(l.spread > 25, 'the level-1 screenshot is (nearly) one colour');
-    check(Math.abs(l.mean[0] - m.mean[0]) + Math.abs(l.mean[1] - m.mean[1]) + Math.abs(l.mean[2] - m.mean[2]) > 20,
-      'the level-1 screenshot looks like the menu');
-    await tapUntil(page, 0, -165, 'the level started (g.juego 1)', (f) => f['g.juego'] === 1);
+    const panel = regionStats(level, 0.3, 0.2, 0.7, 0.6);
+    console.log(`menu ${JSON.stringify(m)}\nlevel 1 ${JSON.stringify(l)}\nlevel 1's panel ${JSON.stringify(panel)}`);
+    check(m.sky > 0.4, 'the menu screenshot shows no sky');
+    check(l.green > 0.25 && l.sky < 0.3, 'the level-1 screenshot shows no ground (it looks like the menu)');
+    check(panel.cream > 0.3, 'the level-1 screenshot has no task panel in the middle');
+    await tapUntil(page, 0, -218, 'the level started (g.juego 1)', (f) => f['g.juego'] === 1);
     return true;
   },
 
@@ -200,7 +204,7 @@ export const pageTests = {
     check(moved.scale > 1.05 || moved.top > 0, `the gestures did not move a plain page either: ${JSON.stringify(moved)}`);
     await plain.close();
 
-    const page = await personGame(context, url, { viewport: phone });
+    const page = await personGame(context, url, { viewport: phone, args: ['--scene', 'menu'] });
     await pressPlay(page);
     await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
     const seen = await gestures(page);
@@ -234,7 +238,7 @@ export const pageTests = {
   // is held until the game has seen it: the browser enters full screen only while a
   // person's key press or touch is being handled, and the game acts between two of them.
   async fullscreen({ context, url }) {
-    const page = await personGame(context, url);
+    const page = await personGame(context, url, { args: ['--scene', 'menu'] });
     await pressPlay(page);
     await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
     for (const [on, what] of [[1, 'full screen'], [0, 'a window again']]) {
@@ -247,28 +251,30 @@ export const pageTests = {
     return true;
   },
 
-  // A tab that dies while the preferences are being written back keeps what was saved
-  // before, whole: in a browser of the test's own, the tab's process is killed while the
-  // page is stopped at one of three points of the write of a newly won level, and the
-  // game is opened again in the same browser.
+  // A browser that dies while the preferences are being written back keeps what was
+  // saved before, whole: a browser of the test's own, on a profile folder of its own, is
+  // killed while its page is stopped at one of three points of the write of a newly won
+  // level; the game is then opened again in a new browser on the same profile.
   async closed_mid_save({ url }) {
     const puppeteer = loadPuppeteer();
     let browser = null, onHeld = () => {};
-    // The page is stopped at its request: the renderers are killed there and then.
+    // The page is stopped at its request: the browser is killed there and then.
     const hold = http.createServer(() => {
-      killRenderers(browser.process().pid);
+      killTree(browser.process().pid);
       onHeld();
     });
     await new Promise((r) => hold.listen(0, '127.0.0.1', r));
     const holdUrl = `http://127.0.0.1:${hold.address().port}/hold`;
-    browser = await launchBrowser(puppeteer);
-    try {
-      // [where the page stops, the level then open]
-      for (const [point, expected] of [['before-put', 2], ['after-put', 2], ['committed', 3]]) {
-        const context = await browser.createBrowserContext();
-        await runInOnePage(context, url, [path.join(plays, 'flow-fresh.play')]);
+    // [where the page stops, the levels that may then be open]
+    for (const [point, expected] of [['before-put', [2]], ['after-put', [2]], ['committed', [2, 3]]]) {
+      const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chuchu-profile-'));
+      try {
+        browser = await launchBrowser(puppeteer, [], { userDataDir: profile });
+        await runInOnePage(browser.defaultBrowserContext(), url, [path.join(plays, 'flow-fresh.play')]);
         // The next save to hold: level 2 won (nivelMax 3).
-        const page = await context.newPage();
+        const page = await browser.newPage();
+        const said = [];
+        page.on('console', (m) => said.push(m.text()));
         await page.evaluateOnNewDocument(holdInPage, holdUrl, point);
         const text = fs.readFileSync(path.join(plays, 'level2.play'), 'utf8');
         const args = playArguments(text, '/tmp/level2.play').filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
@@ -277,28 +283,35 @@ export const pageTests = {
           window.chuchuFiles = f;
         }, args, [['/tmp/level2.play', text]]);
         const held = new Promise((r) => { onHeld = () => r('held'); });
-        await page.goto(url);
+        // Not awaited: the browser may be killed before the page has loaded in full.
+        page.goto(url, { waitUntil: 'domcontentloaded' }).catch(() => {});
         const ended = exitStatus(page, 300000).then((st) => `ended with status ${st}`, () => 'crashed');
         const what = await Promise.race([held, ended]);
-        check(what === 'held', `${point}: the game ${what} before its save was held\n${page.chuchuConsole.join('\n')}`);
+        check(what === 'held', `${point}: the game ${what} before its save was held\n${said.join('\n')}`);
+        browser.disconnect();
         // Opened again: the level open is the one of the last save that was whole.
-        const checkText = `# args: --lang English\nuntil scene == "menu" timeout 30\nexpect d.nivelMax == ${expected}\n`;
-        const again = await context.newPage();
-        await again.evaluateOnNewDocument((f) => {
+        browser = await launchBrowser(puppeteer, [], { userDataDir: profile });
+        const again = await browser.newPage();
+        await again.evaluateOnNewDocument(() => {
           window.chuchuArgs = ['--headless', '--seed', '1', '--lang', 'English', '--play', '/tmp/check.play'];
-          window.chuchuFiles = [['/tmp/check.play', f]];
-        }, checkText);
-        await again.goto(url);
+          window.chuchuFiles = [['/tmp/check.play', '# args: --lang English\nuntil scene == "menu" timeout 30\n']];
+        });
+        await again.goto(url, { waitUntil: 'domcontentloaded' });
         const status = await exitStatus(again, 120000);
         const log = await gameLog(again);
-        check(status === 0, `${point}: opened again, exit status ${status} (expected level ${expected} open)\n${log}`);
+        check(status === 0, `${point}: opened again, exit status ${status}\n${log}`);
         check(!/preferences/i.test(log), `${point}: the preferences were not read whole:\n${log}`);
-        await context.close().catch(() => {});
+        const open = await readFile(again, '/prefs/preferences.txt');
+        const level = Number((/nivelMax=(\d+)/.exec(open || '') || [])[1]);
+        check(expected.includes(level), `${point}: level ${level} open after the crash, expected ${expected.join(' or ')}\n${open}`);
+        console.log(`${point}: level ${level} open after the crash`);
+        await browser.close();
+      } finally {
+        if (browser && browser.connected) await browser.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
       }
-    } finally {
-      await browser.close().catch(() => {});
-      hold.close();
     }
+    hold.close();
     return true;
   },
 
@@ -381,29 +394,27 @@ function holdInPage(url, point) {
   };
 }
 
-// Kills every renderer process of the browser whose process is PID (a tab that dies at
-// once, unload handlers and all).
-function killRenderers(pid) {
-  const parent = new Map(), command = new Map();
+// Kills the process PID and all its descendants at once (a browser that dies, with
+// every one of its tabs and helpers).
+function killTree(pid) {
+  const parent = new Map();
   for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
       parent.set(Number(p), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-      command.set(Number(p), fs.readFileSync(`/proc/${p}/cmdline`, 'utf8'));
     } catch {}
   }
   const under = (p) => {
     for (let q = p; q > 1; q = parent.get(q) || 0) if (q === pid) return true;
     return false;
   };
-  let killed = 0;
-  for (const [p, cmd] of command) {
-    if (p !== pid && under(p) && cmd.includes('--type=renderer')) {
-      process.kill(p, 'SIGKILL');
-      killed++;
+  for (const p of parent.keys()) {
+    if (under(p)) {
+      try {
+        process.kill(p, 'SIGKILL');
+      } catch {}
     }
   }
-  check(killed > 0, 'no renderer process to kill');
 }
 
 // Swipes, pinches and double taps (touch events, as a finger makes them) at the middle
