@@ -265,7 +265,8 @@ export const pageTests = {
     });
     await new Promise((r) => hold.listen(0, '127.0.0.1', r));
     const holdUrl = `http://127.0.0.1:${hold.address().port}/hold`;
-    // [where the page stops, the levels that may then be open]
+    // [where the page stops, the levels that may then be open: once IndexedDB has the
+    // write, a browser killed before it reached the disk may still come back without it]
     for (const [point, expected] of [['before-put', [2]], ['after-put', [2]], ['committed', [2, 3]]]) {
       const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chuchu-profile-'));
       try {
