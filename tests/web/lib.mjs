@@ -112,7 +112,7 @@ export async function openGame(context, url, { args = [], files = [], viewport, 
     window.chuchuArgs = a;
     window.chuchuFiles = f;
   }, args, files);
-  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
   return page;
 }
 

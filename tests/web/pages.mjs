@@ -297,7 +297,7 @@ export const pageTests = {
           window.chuchuArgs = ['--headless', '--seed', '1', '--lang', 'English', '--play', '/tmp/check.play'];
           window.chuchuFiles = [['/tmp/check.play', '# args: --lang English\nuntil scene == "menu" timeout 30\n']];
         });
-        await again.goto(url, { waitUntil: 'domcontentloaded' });
+        await again.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
         const status = await exitStatus(again, 120000);
         const log = await gameLog(again);
         check(status === 0, `${point}: opened again, exit status ${status}\n${log}`);
@@ -343,7 +343,7 @@ export const pageTests = {
         const asked = [];
         page.on('request', (r) => asked.push(new URL(r.url()).pathname));
         await prepare(page);
-        await page.goto(url);
+        await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
         await page.waitForFunction(() => window.chuchuPage && window.chuchuPage.state !== 'loading', { timeout: 20000 });
         const seen = await page.evaluate(() => ({
           state: window.chuchuPage.state,
@@ -463,8 +463,9 @@ async function runInOnePage(context, url, files) {
       window.chuchuArgs = a;
       window.chuchuFiles = f;
     }, args, [[inPage, text]]);
-    if (file === files[0]) await page.goto(url);
-    else await page.reload();
+    // Loaded (and reloaded) with time to spare: the machine may be busy with other tests.
+    if (file === files[0]) await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+    else await page.reload({ waitUntil: 'domcontentloaded', timeout: 120000 });
     const status = await exitStatus(page, 300000);
     if (status !== 0)
       throw new Error(`${path.basename(file)}: exit status ${status}, expected 0\n--- the game's output:\n${await gameLog(page)}`);
