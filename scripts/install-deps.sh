@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
   espeak-ng libespeak-ng-dev libvorbis-dev sox
-  emscripten libharfbuzz-bin chromium
+  emscripten libharfbuzz-bin chromium ccache
 )
 # The browser tests' node and npm: Debian's, unless a node with its npm is already there
 # (a node from elsewhere replaces Debian's npm package).

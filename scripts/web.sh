@@ -8,6 +8,7 @@
 # The libraries live in ${CHUCHU_WEB_CACHE:-~/.cache/chuchu/web-libs}/KEY/, KEY
 # following their versions and build flags; build/web/libs points there. A fresh
 # clone on the same machine (CI) reuses them; a missing or incomplete copy is rebuilt.
+# The game's compiled files are kept by ccache in ~/.cache/chuchu/web-ccache.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 serve=0
@@ -33,7 +34,7 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/release" --target chuchu_speech -j"$jobs"
 
 # The libraries: one copy per version of their recipe and of emscripten.
-key=$( { cat "$root/scripts/web/libs.sh"; emcc --version | head -1; } | sha256sum | cut -c1-16)
+key=$( { cat "$root/scripts/web/libs.sh"; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 cache=${CHUCHU_WEB_CACHE:-$HOME/.cache/chuchu/web-libs}
 libs=$cache/$key
 mkdir -p "$cache"
@@ -50,7 +51,11 @@ mkdir -p "$cache"
 mkdir -p "$root/build/web"
 ln -sfn "$libs" "$root/build/web/libs"
 
+# Compiled objects are kept between clones too (ccache, paths taken relative to the clone).
+ccache_dir=${CHUCHU_WEB_CCACHE:-$HOME/.cache/chuchu/web-ccache}
+launcher="env;CCACHE_DIR=$ccache_dir;CCACHE_BASEDIR=$root;CCACHE_MAXSIZE=1G;ccache"
 emcmake cmake -S "$root" -B "$root/build/web" -DCMAKE_BUILD_TYPE=Release -DCHUCHU_WERROR=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
   -DCHUCHU_TESTS=OFF -DCHUCHU_BENCH=OFF -DCHUCHU_WEB_LIBS="$root/build/web/libs" \
   -DCHUCHU_WEB_SPEECH="$root/build/release/generated-data/speech" >/dev/null
 cmake --build "$root/build/web" -j"$jobs"

@@ -31,7 +31,11 @@ FontChain::FontChain() {
         load("Noto Sans CJK TC", bold, true, HanStyle::traditional);
     }
     if (regular_.empty() && bold_.empty())
+#ifdef __EMSCRIPTEN__
+        Log::dev("text: none of the game's fonts is in /data/fonts (scripts/web/fonts.sh makes them)");
+#else
         Log::dev("text: fontconfig found none of the game's fonts (install fonts-noto-core, fonts-noto-cjk)");
+#endif
 }
 
 FontChain::~FontChain() {
