@@ -35,7 +35,8 @@ console.log(`== download (${opts.site})`);
 let raw = 0, gz = 0;
 for (const name of fs.readdirSync(opts.site).sort()) {
   const file = path.join(opts.site, name);
-  if (!fs.statSync(file).isFile()) continue;
+  // What a player's browser fetches: the page and what it loads (not another copy of it).
+  if (!fs.statSync(file).isFile() || (name.endsWith('.html') && name !== 'index.html')) continue;
   const bytes = fs.readFileSync(file);
   const packed = zlib.gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
@@ -114,7 +115,7 @@ wait 1
 tap GUIjugar
 wait 0.5
 press GUIpotenciaMas
-wait 100000
+wait 3600
 `;
 
 // Frames per wall-clock second over the window, from any source of trace frames.
