@@ -18,6 +18,11 @@ packages=(
   espeak-ng libespeak-ng-dev libvorbis-dev sox
   emscripten libharfbuzz-bin chromium ccache
 )
+# The browser tests' node and npm: Debian's, unless a node with its npm is already there
+# (a node from elsewhere replaces Debian's npm package).
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a Release build,
 # then an AddressSanitizer + UndefinedBehaviorSanitizer build; then the scene loader's
-# fuzzer gets a short run in a clang build. Every tool a test needs is installed
+# fuzzer gets a short run in a clang build; last, the browser build (scripts/web.sh) is
+# tested in headless Chromium. Every tool a test needs is installed
 # first, so a test that was skipped or did not run fails the run, by name.
 #   scripts/test.sh            everything, with the builds' output
 #   scripts/test.sh --quiet    build output to build/logs/, only the test summaries
@@ -118,10 +119,26 @@ else
   status=1
 fi
 
+say "build: web"
+# The browser build, then its tests in headless Chromium (tests/web/): every play script
+# as natively, and the page as a person meets it.
+if ! command -v node >/dev/null 2>&1 || ! command -v chromium >/dev/null 2>&1; then
+  echo "FAILED: web: no node or chromium (scripts/install-deps.sh installs them), the browser tests did not run"
+  status=1
+elif step build-web bash "$root/scripts/web.sh" &&
+     step setup-node bash "$root/tests/web/setup-node.sh" &&
+     step configure-web-tests cmake -S "$root/tests/web" -B "$root/build/web-tests" \
+        -DCHUCHU_SITE="$root/build/web/site" \
+        -DCHUCHU_NODE_MODULES="$(bash "$root/tests/web/setup-node.sh")"; then
+  suite web "$root/build/web-tests" || status=1
+else
+  status=1
+fi
+
 # One closing line over every suite run: "summary: N passed, N failed".
 passed=0
 failed=0
-for log in "$logs"/ctest-release.log "$logs"/ctest-asan.log "$logs"/ctest-fuzz.log; do
+for log in "$logs"/ctest-release.log "$logs"/ctest-asan.log "$logs"/ctest-fuzz.log "$logs"/ctest-web.log; do
   [ -f "$log" ] || continue
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   [ -n "$line" ] || continue
