@@ -79,8 +79,9 @@ function(chuchu_web_finish)
 
   set(site "${CMAKE_BINARY_DIR}/site")
   set(shell "${CMAKE_SOURCE_DIR}/web/shell.html")
+  # Debian's emcc 3.1.6 crashes in its HTML minifier on any page, ours or its own.
   if(EXISTS "${shell}")
-    set(shell_option "SHELL:--shell-file ${shell}")
+    set(shell_option -sMINIFY_HTML=0 "SHELL:--shell-file ${shell}")
   else()
     set(shell_option -sMINIFY_HTML=0)
     set(shell)
