@@ -231,6 +231,13 @@ export const pageTests = {
     await tapUntil(page, -100, 110, 'level 1 (tapped near a corner of its button)',
       (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
     await shot(page, path.join(out, 'resize-portrait.png'));
+    // Upright, the picture of a device being turned shows (and the tap above went through
+    // it); on its side again it goes.
+    const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    if (!(await turnShown())) throw new Error('portrait: no picture asking to turn the device');
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true, deviceScaleFactor: 1 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none',
+      { timeout: 20000, polling: 100 });
     return true;
   },
 
