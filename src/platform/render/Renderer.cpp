@@ -12,10 +12,13 @@
 namespace chuchu {
 
 Renderer::Renderer(bool headless) {
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
     // Finding and opening the fonts (fontconfig, FreeType: tens of milliseconds) runs
     // on a worker while the window opens and the programs compile; the first label
     // would otherwise wait for it. Joined before the renderer is ready (or fails).
+    // Not in the browser (no threads), nor under AddressSanitizer: once this worker has
+    // run, GCC 12's leak checker crashes at exit ("Tracer caught signal 11") while it
+    // stops the program's threads, in a renderer test run by CTest every time.
     std::jthread fonts([] { FontChain::shared(); });
 #endif
     window_ = std::make_unique<Window>(headless);
