@@ -158,21 +158,32 @@ export const pageTests = {
     check(await page.evaluate(() => window.chuchuPage.progress) >= 0, 'no progress shown');
     await pressPlay(page);
     await waitFrame(page, 'the menu', (f) => f.scene === 'menu');
-    // Sound was started by the tap: every audio context the game made is running.
-    const audio = await page.evaluate(() => window.chuchuPage.audio.map((c) => c.state));
+    // Sound was started by the tap: every audio context the game made is running (a
+    // context resumes a moment after the tap that wakes it).
+    let audio = [];
+    for (const until = Date.now() + 10000; Date.now() < until; await sleep(100)) {
+      audio = await page.evaluate(() => window.chuchuPage.audio.map((c) => c.state));
+      if (audio.length > 0 && audio.every((s) => s === 'running')) break;
+    }
     check(audio.length > 0 && audio.every((s) => s === 'running'), `audio contexts: ${JSON.stringify(audio)}`);
     const menu = await shot(page, path.join(out, 'touch-menu.png'));
     await tapUntil(page, 0, -10, 'level 1 (after a tap on its button)', (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
-    // The level's panel is up once its start button takes a tap.
-    const level = await shot(page, path.join(out, 'touch-level1.png'));
     // The menu is mostly sky; level 1 is its green ground with the cream task panel in
-    // the middle.
-    const m = regionStats(menu, 0, 0, 1, 1), l = regionStats(level, 0, 0, 1, 1);
-    const panel = regionStats(level, 0.3, 0.2, 0.7, 0.6);
+    // the middle. The trace can run ahead of what the page has shown on a busy machine,
+    // so the level's screenshot is taken again until it shows the level (or 20 s pass).
+    const m = regionStats(menu, 0, 0, 1, 1);
+    check(m.sky > 0.4, `the menu screenshot shows no sky: ${JSON.stringify(m)}`);
+    let l, panel;
+    for (const until = Date.now() + 20000; ; await sleep(250)) {
+      const level = await shot(page, path.join(out, 'touch-level1.png'));
+      l = regionStats(level, 0, 0, 1, 1);
+      panel = regionStats(level, 0.3, 0.2, 0.7, 0.6);
+      if ((l.green > 0.25 && l.sky < 0.3 && panel.cream > 0.3) || Date.now() > until) break;
+    }
     console.log(`menu ${JSON.stringify(m)}\nlevel 1 ${JSON.stringify(l)}\nlevel 1's panel ${JSON.stringify(panel)}`);
-    check(m.sky > 0.4, 'the menu screenshot shows no sky');
     check(l.green > 0.25 && l.sky < 0.3, 'the level-1 screenshot shows no ground (it looks like the menu)');
     check(panel.cream > 0.3, 'the level-1 screenshot has no task panel in the middle');
+    // The level's panel is up once its start button takes a tap.
     await tapUntil(page, 0, -218, 'the level started (g.juego 1)', (f) => f['g.juego'] === 1);
     return true;
   },
