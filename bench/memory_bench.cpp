@@ -10,6 +10,8 @@
 #include "platform/app/Launcher.h"
 #include "platform/app/ModuleRegistry.h"
 
+#include "EmptyWindow.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -107,19 +109,8 @@ template <class F> Report inChild(F measure) {
 
 Report emptyWindow() {
     Report r;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return r;
-    SDL_GL_LoadLibrary(nullptr);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Window* w = openEmptyGlWindow();
     if (!w) return r;
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (!c) return r;
-    SDL_GL_MakeCurrent(w, c);
     using ClearColor = void (*)(float, float, float, float);
     using Clear = void (*)(unsigned);
     auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));

@@ -13,6 +13,8 @@
 #include "platform/app/Launcher.h"
 #include "platform/app/ModuleRegistry.h"
 
+#include "EmptyWindow.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -175,19 +177,8 @@ void BM_HeadlessLevel(benchmark::State& state, const std::string& script) {
 // An empty window made as the game makes its own, up to its first shown frame.
 double emptyWindow() {
     const auto t = Clock::now();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
-    SDL_GL_LoadLibrary(nullptr);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Window* w = openEmptyGlWindow();
     if (!w) return -1;
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (!c) return -1;
-    SDL_GL_MakeCurrent(w, c);
     SDL_GL_SwapWindow(w);
     return secondsSince(t);
 }
