@@ -266,6 +266,18 @@ export const pageTests = {
       await page.waitForFunction((o) => (document.fullscreenElement !== null) === (o === 1), { timeout: 20000, polling: 100 }, on)
         .catch(() => { throw new Error(`the page did not go to ${what}`); });
     }
+    // Left from the page, as Escape leaves it: the game follows, and one F11 goes back.
+    await page.keyboard.down('F11');
+    await waitFrame(page, 'the game in full screen again', (f) => f.fullscreen === 1, 30);
+    await page.keyboard.up('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 20000, polling: 100 });
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFrame(page, 'the game following the page out of full screen', (f) => f.fullscreen === 0, 30);
+    await page.keyboard.down('F11');
+    await waitFrame(page, 'one F11 into full screen after Escape', (f) => f.fullscreen === 1, 30);
+    await page.keyboard.up('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 20000, polling: 100 })
+      .catch(() => { throw new Error('one F11 after leaving full screen from the page did not enter it'); });
     return true;
   },
 

@@ -154,6 +154,13 @@ void Window::handle(const SDL_Event& e, Engine& engine, Scene& scene) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            // Full screen left from outside the game (Escape in a browser, the window
+            // manager): the game follows, as it does for F11, so that the next F11 turns
+            // it on again instead of first turning "off" what is already off.
+            if (fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+                fullscreen_ = false;
+                App::setFullscreen(false);
+            }
             updateScreen();
             break;
         default:
