@@ -346,6 +346,76 @@ export const pageTests = {
     return true;
   },
 
+  // Two tabs of the game on one store keep each other's saves, as two copies do natively:
+  // tab A has read the store and is held there; meanwhile tab B wins level 1; then A's
+  // grown-up turns the music down. Opened again, the store has both.
+  async two_tabs({ context, url }) {
+    let answer = null, onHeld = () => {};
+    const hold = http.createServer((req, res) => {
+      answer = () => res.end();
+      onHeld();
+    });
+    await new Promise((r) => hold.listen(0, '127.0.0.1', r));
+    try {
+      const a = await context.newPage();
+      const said = [];
+      a.on('console', (m) => said.push(m.text()));
+      // Held once its first read of IndexedDB (the store's load at start) is done.
+      await a.evaluateOnNewDocument((holdUrl) => {
+        const transaction = IDBDatabase.prototype.transaction;
+        let first = true;
+        IDBDatabase.prototype.transaction = function (...args) {
+          const t = transaction.apply(this, args);
+          if (first) {
+            first = false;
+            t.addEventListener('complete', () => {
+              const x = new XMLHttpRequest();
+              x.open('GET', holdUrl, false);
+              try {
+                x.send();
+              } catch (e) {}
+            });
+          }
+          return t;
+        };
+      }, `http://127.0.0.1:${hold.address().port}/hold`);
+      const text = fs.readFileSync(path.join(here, 'fixtures', 'volume-in-corner.play'), 'utf8');
+      const args = playArguments(text, '/tmp/change.play').filter((x, i, all) => x !== '--prefs' && all[i - 1] !== '--prefs');
+      await a.evaluateOnNewDocument((x, f) => {
+        window.chuchuArgs = x;
+        window.chuchuFiles = f;
+      }, args, [['/tmp/change.play', text]]);
+      const held = new Promise((r) => { onHeld = () => r('held'); });
+      a.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 }).catch(() => {});
+      const early = exitStatus(a, 300000).then((st) => `ended with status ${st}`, () => 'crashed');
+      const what = await Promise.race([held, early]);
+      check(what === 'held', `tab A ${what} before it was held\n${said.join('\n')}`);
+
+      await runInOnePage(context, url, [path.join(plays, 'flow-fresh.play')]);
+      answer();
+      const status = await exitStatus(a, 300000);
+      check(status === 0, `tab A: exit status ${status}\n${await gameLog(a)}`);
+      await a.waitForFunction(() => window.chuchuPage.saves.finished === window.chuchuPage.saves.started,
+        { timeout: 30000, polling: 100 });
+      await a.close();
+
+      const again = await context.newPage();
+      await again.evaluateOnNewDocument(() => {
+        window.chuchuArgs = ['--headless', '--seed', '1', '--lang', 'English', '--play', '/tmp/check.play'];
+        window.chuchuFiles = [['/tmp/check.play', '# args: --lang English\nuntil scene == "menu" timeout 30\n']];
+      });
+      await again.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+      check(await exitStatus(again, 120000) === 0, `opened again:\n${await gameLog(again)}`);
+      const stored = await readFile(again, '/prefs/preferences.txt') || '';
+      check(/nivelMax=2\b/.test(stored), `tab B's won level is lost:\n${stored}`);
+      check(/volumenMusica=70\b/.test(stored), `tab A's settings are lost:\n${stored}`);
+      return true;
+    } finally {
+      if (answer) answer();
+      hold.close();
+    }
+  },
+
   // Without WebGL 2 the page says so, kindly, and downloads nothing more.
   async no_webgl({ context, url, out }) {
     const cases = [

@@ -494,6 +494,13 @@ bool Preferences::save() {
         ++s.saves;
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // Another tab of the game may have stored since this one last read the file.
+    web::beginPreferencesSave();
+    struct Done {
+        ~Done() { web::endPreferencesSave(); }
+    } done;
+#endif
     FolderLock lock(s.file.parent_path(), true);
     Values merged;
     if (readDisk(s.file, merged, "this save does not replace it") == Disk::unreadable) return false;
