@@ -45,6 +45,30 @@ void sleepUntil(Clock::time_point t) {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// Waits for the first display refresh (requestAnimationFrame) at most 4 ms before `ms`
+// from now, handing the page its turn meanwhile: a frame drawn there is shown at that
+// refresh, so frames reach the screen evenly spaced (at 30 a second on a 60 Hz screen,
+// every second refresh) instead of whenever a timer fires. A hidden tab gets no refresh
+// and waits: the game rests while nobody sees it.
+EM_ASYNC_JS(void, waitForRefresh, (double ms), {
+    const until = performance.now() + ms - 4;
+    do {
+        await new Promise(resolve => requestAnimationFrame(resolve));
+    } while (performance.now() < until);
+});
+#endif
+
+// Waits until `t` between two frames of the windowed game; in the browser until the
+// display's refresh nearest before it.
+void waitForNextFrame(Clock::time_point t) {
+#ifdef __EMSCRIPTEN__
+    waitForRefresh(std::chrono::duration<double, std::milli>(t - Clock::now()).count());
+#else
+    sleepUntil(t);
+#endif
+}
+
 // A headless run in the browser gives the page a turn now and then, so that its log
 // lines show while it runs and the tab stays alive; natively it never waits.
 void yieldNowAndThen() {
@@ -133,7 +157,7 @@ long Launcher::runWindowed(Engine& engine, std::optional<long> frameLimit) {
         engine.frame(float(std::max(dt, 1e-4)));
         ++frames;
         const auto period = std::chrono::duration<double>(1.0 / App::targetFrameRate());
-        sleepUntil(start + std::chrono::duration_cast<Clock::duration>(period));
+        waitForNextFrame(start + std::chrono::duration_cast<Clock::duration>(period));
     }
     return frames;
 }
