@@ -61,10 +61,11 @@ async function pressPlay(page) {
 }
 
 // Where a point of the game's 1280 x 720 layout is on a WIDTH x HEIGHT screen: the
-// layout is scaled by the geometric mean of the two ratios, about the screen's centre.
+// layout is scaled by the geometric mean of the two ratios, about the screen's centre,
+// but never so much that the 1280 x 720 would not fit.
 function onScreen(page, x, y) {
   const { width, height } = page.viewport();
-  const s = Math.sqrt((width / 1280) * (height / 720));
+  const s = Math.min(Math.sqrt((width / 1280) * (height / 720)), width / 1280, height / 720);
   return { x: width / 2 + x * s, y: height / 2 - y * s };
 }
 
@@ -237,8 +238,9 @@ export const pageTests = {
       const c = document.getElementById('canvas');
       return c.width === 720 && c.height === 1280;
     }, { timeout: 20000, polling: 100 });
-    // Level 1's button spans x -120..120, y -160..140 of the layout. Laid out for the old
-    // 1280 x 720 screen stretched to this one, the point below would be at x -178.
+    // Level 1's button spans x -120..120, y -160..140 of the layout: 292..428 x 561..730
+    // pixels of this screen. Laid out still for the old 1280 x 720 screen it would be at
+    // 520..760 x 220..520, away from the point below (304, 578).
     await tapUntil(page, -100, 110, 'level 1 (tapped near a corner of its button)',
       (f) => f.scene === 'escena01' && f['d.nivel'] === 1);
     await shot(page, path.join(out, 'resize-portrait.png'));

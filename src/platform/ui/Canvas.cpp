@@ -25,6 +25,7 @@ const bool registered = registerComponent<Canvas>("Canvas", [](FieldTable<Canvas
         if (!(m >= 0 && m <= 1)) throw DataError("expected a number from 0 (match width) to 1 (match height)");
         c.match = m;
     });
+    f.add("fit", &Canvas::fit);
 });
 }  // namespace
 
@@ -37,7 +38,8 @@ float Canvas::scale() const {
     const float m = std::clamp(match, 0.0f, 1.0f);
     // Blend width and height matching in log space, so that a portrait phone and
     // a landscape tablet both keep the layout's proportions.
-    return std::exp((1.0f - m) * std::log(sw / rw) + m * std::log(sh / rh));
+    const float matched = std::exp((1.0f - m) * std::log(sw / rw) + m * std::log(sh / rh));
+    return fit ? std::min({matched, sw / rw, sh / rh}) : matched;
 }
 
 Rect Canvas::rect() const {

@@ -18,6 +18,10 @@ public:
     static constexpr float minReference = 160, maxReference = 16384;
     Vec2 referenceResolution{1280, 720};
     float match = 0.5f;
+    // Data field "fit": the whole reference area stays on screen whatever its shape (a
+    // 4:3 tablet, a long phone): the scale that "match" gives is lowered where it would
+    // cut the reference's width or height, and the screen shows more around it instead.
+    bool fit = false;
 
     // The canvas rectangle in canvas units (the screen seen at the canvas scale):
     // x and y are -width/2 and -height/2 (centred), width and height cover the screen.

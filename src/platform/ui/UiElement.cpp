@@ -10,6 +10,7 @@ const bool registered = registerComponent<UiElement>("UiElement", [](FieldTable<
     f.add("anchor", &UiElement::anchor);
     f.add("pivot", &UiElement::pivot);
     f.add("fill", &UiElement::fill);
+    f.add("cover", &UiElement::cover);
 });
 }  // namespace
 

@@ -19,6 +19,9 @@ public:
     // Data field "fill": the element takes its parent's rectangle as its size (a
     // background or a screen mask that covers any screen shape).
     bool fill = false;
+    // Data field "cover": the element keeps its shape and grows, about its pivot, until
+    // it covers its parent's rectangle (a background picture on any screen shape).
+    bool cover = false;
 
     Vec2 getSize() const { return size; }
     // Sets a panel's size in canvas units.

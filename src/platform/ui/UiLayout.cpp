@@ -64,7 +64,9 @@ struct Builder {
         const Rect& pr = parent.local;
         Vec2 pivotPos;
         if (const auto* e = o.componentOrNull<UiElement>()) {
-            const Vec2 size = e->fill ? Vec2(pr.width, pr.height) : e->size;
+            Vec2 size = e->fill ? Vec2(pr.width, pr.height) : e->size;
+            if (e->cover && size.x > 0 && size.y > 0)
+                size *= std::max({1.0f, pr.width / size.x, pr.height / size.y});
             pivotPos = Vec2(pr.x + e->anchor.x * pr.width, pr.y + e->anchor.y * pr.height) +
                        Vec2(o.localPosition().x, o.localPosition().y);
             node.local = Rect{-e->pivot.x * size.x, -e->pivot.y * size.y, size.x, size.y};

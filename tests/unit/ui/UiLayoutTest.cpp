@@ -80,6 +80,25 @@ TEST(UiLayout, CanvasScalesTheReferenceResolutionToAnyScreen) {
     UiScreen::setSize({1280, 720});
 }
 
+TEST(UiLayout, AFittingCanvasKeepsTheWholeReferenceOnEveryScreenShape) {
+    // [screen, the scale "match" 0.5 alone gives]: a fitting canvas takes that scale
+    // where it keeps 1280 x 720 on screen, and otherwise the largest that does.
+    const std::pair<Vec2, float> cases[] = {
+        {{1280, 720}, 1.0f}, {{2560, 1440}, 2.0f}, {{1024, 768}, 0.8f},
+        {{1280, 800}, 1.0f}, {{2400, 1080}, 1.5f}, {{720, 1280}, 720.0f / 1280},
+    };
+    for (const auto& [screen, scale] : cases) {
+        UiScreen::setSize(screen);
+        Canvas canvas;
+        canvas.fit = true;
+        EXPECT_NEAR(canvas.scale(), scale, 1e-4f) << screen.x << "x" << screen.y;
+        const Rect r = canvas.rect();
+        EXPECT_GE(r.width, 1280 - 0.05f) << screen.x << "x" << screen.y;
+        EXPECT_GE(r.height, 720 - 0.05f) << screen.x << "x" << screen.y;
+    }
+    UiScreen::setSize({1280, 720});
+}
+
 TEST(UiLayout, AnchorsFollowTheScreenEdgesInLandscapeAndPortrait) {
     for (Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280), Vec2(2400, 1080)}) {
         Fixture f(screen);
