@@ -309,12 +309,7 @@ export const pageTests = {
         const said = [];
         page.on('console', (m) => said.push(m.text()));
         await page.evaluateOnNewDocument(holdInPage, holdUrl, point);
-        const text = fs.readFileSync(path.join(plays, 'level2.play'), 'utf8');
-        const args = playArguments(text, '/tmp/level2.play').filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
-        await page.evaluateOnNewDocument((a, f) => {
-          window.chuchuArgs = a;
-          window.chuchuFiles = f;
-        }, args, [['/tmp/level2.play', text]]);
+        await playOnOwnStore(page, path.join(plays, 'level2.play'));
         const held = new Promise((r) => { onHeld = () => r('held'); });
         // Not awaited: the browser may be killed before the page has loaded in full.
         page.goto(url, { waitUntil: 'domcontentloaded' }).catch(() => {});
@@ -381,12 +376,7 @@ export const pageTests = {
           return t;
         };
       }, `http://127.0.0.1:${hold.address().port}/hold`);
-      const text = fs.readFileSync(path.join(here, 'fixtures', 'volume-in-corner.play'), 'utf8');
-      const args = playArguments(text, '/tmp/change.play').filter((x, i, all) => x !== '--prefs' && all[i - 1] !== '--prefs');
-      await a.evaluateOnNewDocument((x, f) => {
-        window.chuchuArgs = x;
-        window.chuchuFiles = f;
-      }, args, [['/tmp/change.play', text]]);
+      await playOnOwnStore(a, path.join(here, 'fixtures', 'volume-in-corner.play'));
       const held = new Promise((r) => { onHeld = () => r('held'); });
       a.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 }).catch(() => {});
       const early = exitStatus(a, 300000).then((st) => `ended with status ${st}`, () => 'crashed');
@@ -550,21 +540,26 @@ export async function gestures(page) {
   }));
 }
 
+// Makes PAGE, when next loaded, run the play script FILE (as /tmp/its name) with its
+// arguments but --prefs: on the game's own store, kept in IndexedDB.
+function playOnOwnStore(page, file) {
+  const text = fs.readFileSync(file, 'utf8');
+  const inPage = '/tmp/' + path.basename(file);
+  const args = playArguments(text, inPage).filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
+  return page.evaluateOnNewDocument((a, f) => {
+    window.chuchuArgs = a;
+    window.chuchuFiles = f;
+  }, args, [[inPage, text]]);
+}
+
 // Runs play scripts one after another in one page, reloaded between them, on the default
 // preferences (IndexedDB): each must end with status 0 and its saves must be written back.
 async function runInOnePage(context, url, files) {
   const page = await context.newPage();
   let script = null;
   for (const file of files) {
-    const text = fs.readFileSync(file, 'utf8');
-    const inPage = '/tmp/' + path.basename(file);
-    // No --prefs: the game's own store, kept in IndexedDB.
-    const args = playArguments(text, inPage).filter((a, i, all) => a !== '--prefs' && all[i - 1] !== '--prefs');
     if (script) await page.removeScriptToEvaluateOnNewDocument(script.identifier);
-    script = await page.evaluateOnNewDocument((a, f) => {
-      window.chuchuArgs = a;
-      window.chuchuFiles = f;
-    }, args, [[inPage, text]]);
+    script = await playOnOwnStore(page, file);
     // Loaded (and reloaded) with time to spare: the machine may be busy with other tests.
     if (file === files[0]) await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
     else await page.reload({ waitUntil: 'domcontentloaded', timeout: 120000 });
