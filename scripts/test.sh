@@ -102,7 +102,10 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 if step configure-asan cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCHUCHU_SANITIZE=ON -DCHUCHU_BENCH=OFF &&
    step build-asan cmake --build "$root/build/asan" -j"$jobs"; then
-  suite asan "$root/build/asan" || status=1
+  # llvmpipe draws on the calling thread here: its idle worker threads, alive until exit,
+  # make the leak checker's thread tracer crash now and then ("Tracer caught signal 11")
+  # after a test has passed, most often on a machine with few cores.
+  LP_NUM_THREADS=0 suite asan "$root/build/asan" || status=1
 else
   status=1
 fi
