@@ -147,8 +147,13 @@ void Renderer::present() {
     // From the start of drawFrame to the swap's return: the frame's commands and, with a
     // software renderer, its pixels. The time between presents would not do: the frame
     // loop sleeps out the rest of each 1/30 s, so it cannot tell a margin from none.
-    if (measuring_)
-        adaptive_.addFrame(std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count());
+    if (measuring_) {
+        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+        const float before = adaptive_.scale();
+        if (adaptive_.addFrame(seconds) != before)
+            Log::dev("the 3D view at " + std::to_string(int(std::lround(adaptive_.scale() * 100))) +
+                     " % of the window from the next frame");
+    }
     measuring_ = false;
 }
 
