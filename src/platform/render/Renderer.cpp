@@ -63,8 +63,8 @@ void Renderer::drawFrame(const Scene& scene, bool picture) {
     measuring_ = adapt && sceneDrawn_;
     const float scale = adapt ? adaptive_.scale() : fixedScale_.value_or(1.0f);
     if (sceneDrawn_) {
-        lastScale_ = scale;
-        if (scale < 1) {
+        lastScale_ = targetBroken_ ? 1.0f : scale;
+        if (scale < 1 && !targetBroken_) {
             drawScaledView(scene, width, height, scale);
         } else {
             releaseTarget();
@@ -94,10 +94,9 @@ void Renderer::drawScaledView(const Scene& scene, int width, int height, float s
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
             // No target to draw into: the view at full size is slower, never missing.
-            static bool told = false;
-            if (!told) Log::dev("the 3D view's scaled target cannot be made; drawing it at full size");
-            told = true;
+            Log::dev("the 3D view's scaled target cannot be made; drawing it at full size");
             releaseTarget();
+            targetBroken_ = true;
             lastScale_ = 1;
             scene_->draw(scene, width, height);
             return;

@@ -76,6 +76,7 @@ private:
     int lastWidth_ = 0, lastHeight_ = 0;
     float lastScale_ = 1;
     Target target_;
+    bool targetBroken_ = false;  // the driver made no complete target: drawn at full size
 };
 
 }  // namespace chuchu
