@@ -6,7 +6,9 @@
 // (SDL's offscreen driver): glFinish stands for the swap that a real window would wait
 // on. Besides the wall time, cpu_ms is the processor time of all the process's threads
 // (the software renderer's included) per frame: on a busy machine it moves far less.
-// Also prints the run's peak resident memory.
+// Also prints the run's peak resident memory. Each level is drawn with its 3D view at
+// the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
+// full-size user interface as the adaptive resolution does on a slow machine.
 #include "platform/app/Engine.h"
 #include "platform/app/ModuleRegistry.h"
 #include "platform/render/Gl.h"
@@ -78,8 +80,9 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
-void levelFrame(benchmark::State& state, const std::string& sceneName) {
+void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale) {
     Setup& s = setup();
+    s.renderer->fixViewScale(viewScale);
     std::string error;
     if (!s.engine->loadSceneNow(sceneName, error)) {
         state.SkipWithError(error.c_str());
@@ -113,11 +116,16 @@ void levelFrame(benchmark::State& state, const std::string& sceneName) {
     state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
     state.counters["moving_casters"] = stats.movingCasters;
     if (g_emptySeconds > 0) state.counters["ratio_to_empty"] = seconds / g_emptySeconds;
+    state.counters["view_scale"] = s.renderer->viewScale();
     state.counters["peak_MiB"] = peakMiB();
 }
 
-void BM_LevelFrameEscena01(benchmark::State& state) { levelFrame(state, "escena01"); }
-void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena02"); }
+void BM_LevelFrameEscena01(benchmark::State& state) { levelFrame(state, "escena01", 1.0f); }
+void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena02", 1.0f); }
+void BM_LevelFrameEscena01Scale085(benchmark::State& state) { levelFrame(state, "escena01", 0.85f); }
+void BM_LevelFrameEscena02Scale085(benchmark::State& state) { levelFrame(state, "escena02", 0.85f); }
+void BM_LevelFrameEscena01Scale070(benchmark::State& state) { levelFrame(state, "escena01", 0.7f); }
+void BM_LevelFrameEscena02Scale070(benchmark::State& state) { levelFrame(state, "escena02", 0.7f); }
 
 }  // namespace
 
@@ -125,3 +133,7 @@ void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena0
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena01Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena02Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena01Scale070)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFrameEscena02Scale070)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

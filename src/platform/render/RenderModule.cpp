@@ -48,7 +48,7 @@ public:
                 return false;
             }
         }
-        renderer_->drawFrame(*engine->sceneOrNull());
+        renderer_->drawFrame(*engine->sceneOrNull(), true);
         const Image image = renderer_->readPixels();
         return writePng(file, image, why);
     }

@@ -687,7 +687,7 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::draw(const Scene& scene, int width, int height) {
+void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint framebuffer) {
     stats_ = {};
     Frame f;
     f.camera = activeCameraOrNull(scene);
@@ -703,6 +703,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     const Light& light = f.light ? *f.light : defaults;
     if (!f.light) f.toSun = glm::normalize(Vec3(0.35f, 0.8f, -0.45f));
 
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -773,6 +774,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     prepare(f.viewProj, f.camPos, rebuild);
     if (shadows) {
         shadowPass(f.lightViewProj, rebuild);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
     }
     stats_.staticShadowBuilds = staticBuilds_;

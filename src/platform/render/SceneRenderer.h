@@ -32,8 +32,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws into the bound framebuffer of width x height pixels.
-    void draw(const Scene& scene, int width, int height);
+    // Draws into `framebuffer` (0: the window's) of width x height pixels.
+    void draw(const Scene& scene, int width, int height, GLuint framebuffer = 0);
 
     // The camera the view is drawn from: the first whose object is active in hierarchy.
     static const Camera* activeCameraOrNull(const Scene& scene);
