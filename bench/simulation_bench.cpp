@@ -6,7 +6,9 @@
 //     longest first frame of a scene, all in thread run time;
 //   - start-up with a window (SDL's offscreen driver): time from start to the
 //     first drawn frame, against an empty SDL + GL window opened in the same way,
-//     each in a fresh process, median of five.
+//     each in a fresh process, median of five; in wall time and in the main
+//     thread's run time; with Mesa's shader cache as it is (warm after the first
+//     run) and switched off (as on a first start, "cold").
 // Prints one line per figure and the ratios; no threshold. Wall times: run it on a
 // quiet machine, or compare instruction counts with valgrind --tool=callgrind.
 #include "platform/app/Engine.h"
@@ -60,7 +62,9 @@ struct Watch {
     double gameSeconds = 0;
     bool timeFirstFrame = false;
     Clock::time_point runStart;
+    double runStartCpu = 0;
     double firstFrame = -1;
+    double firstFrameCpu = -1;
 };
 Watch watch;
 
@@ -80,7 +84,9 @@ public:
         watch.firstStepOfScene = false;
     }
     void render(Scene&) override {
-        if (watch.timeFirstFrame && watch.firstFrame < 0) watch.firstFrame = secondsSince(watch.runStart);
+        if (!watch.timeFirstFrame || watch.firstFrame >= 0) return;
+        watch.firstFrame = secondsSince(watch.runStart);
+        watch.firstFrameCpu = threadSeconds() - watch.runStartCpu;
     }
     void audio(Scene&, float frameDt) override {
         watch.gameSeconds += frameDt;
@@ -174,24 +180,39 @@ void BM_HeadlessLevel(benchmark::State& state, const std::string& script) {
     }
 }
 
+// Seconds to the first frame: wall and the main thread's own run time.
+struct StartTime {
+    double wall, cpu;
+};
+constexpr StartTime kNoStart{-1, -1};
+
+// Mesa reads it as the GL driver starts: set in the fresh process before that.
+void shaderCache(bool on) {
+    if (!on) setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+}
+
 // An empty window made as the game makes its own, up to its first shown frame.
-double emptyWindow() {
+StartTime emptyWindow(bool cache) {
+    shaderCache(cache);
     const auto t = Clock::now();
+    const double cpu = threadSeconds();
     SDL_Window* w = openEmptyGlWindow();
-    if (!w) return -1;
+    if (!w) return kNoStart;
     SDL_GL_SwapWindow(w);
-    return secondsSince(t);
+    return {secondsSince(t), threadSeconds() - cpu};
 }
 
 // The game with a window, up to its first drawn frame.
-double gameFirstFrame() {
+StartTime gameFirstFrame(bool cache) {
+    shaderCache(cache);
     const fs::path prefs = freshPrefs();
     watch = Watch{};
     watch.timeFirstFrame = true;
     watch.runStart = Clock::now();
+    watch.runStartCpu = threadSeconds();
     const int status = Launcher::run({"--prefs", prefs.string(), "--seed", "1", "--frames", "1"});
     fs::remove_all(prefs);
-    return status == 0 ? watch.firstFrame : -1;
+    return status == 0 ? StartTime{watch.firstFrame, watch.firstFrameCpu} : kNoStart;
 }
 
 double median(std::vector<double> v) {
@@ -199,19 +220,30 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Argument 1: Mesa's shader cache as it is; 0: switched off.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
+    const bool cache = state.range(0) != 0;
     for (auto _ : state) {
-        std::vector<double> empty, game;
+        std::vector<double> empty, game, emptyCpu, gameCpu;
         for (int i = 0; i < 5; ++i) {
-            empty.push_back(inChild(emptyWindow, -1.0));
-            game.push_back(inChild(gameFirstFrame, -1.0));
+            const StartTime e = inChild([cache] { return emptyWindow(cache); }, kNoStart);
+            const StartTime g = inChild([cache] { return gameFirstFrame(cache); }, kNoStart);
+            empty.push_back(e.wall);
+            emptyCpu.push_back(e.cpu);
+            game.push_back(g.wall);
+            gameCpu.push_back(g.cpu);
         }
         const double e = median(empty), g = median(game);
-        if (e < 0 || g < 0) state.SkipWithError("no offscreen window");
+        if (*std::min_element(empty.begin(), empty.end()) < 0 || *std::min_element(game.begin(), game.end()) < 0)
+            state.SkipWithError("no offscreen window");
         state.counters["empty_window_ms"] = e * 1000;
         state.counters["first_frame_ms"] = g * 1000;
         state.counters["over_empty_ms"] = (g - e) * 1000;
         state.counters["ratio"] = g / e;
+        // The main thread's own run time: steadier on a busy machine.
+        state.counters["empty_window_cpu_ms"] = median(emptyCpu) * 1000;
+        state.counters["first_frame_cpu_ms"] = median(gameCpu) * 1000;
+        state.counters["over_empty_cpu_ms"] = (median(gameCpu) - median(emptyCpu)) * 1000;
     }
 }
 
@@ -230,4 +262,4 @@ const bool levelsRegistered = [] {
 
 }  // namespace
 
-BENCHMARK(BM_StartUpToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstFrame)->ArgName("shader_cache")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -17,19 +17,42 @@ AudioModule::AudioModule(Output output, int loopbackRate) {
     // Off the path to the first frame: a clip asked for before the worker made it is made then.
     if (output != Output::Silent) library.synthesizeInBackground();
     std::string why;
-    if (output == Output::Device) device_ = AudioDevice::openDefault(why);
-    else if (output == Output::Loopback) device_ = AudioDevice::openLoopback(loopbackRate, why);
-    else why = "headless";
+    if (output == Output::Device) {
+#ifdef __EMSCRIPTEN__
+        device_ = AudioDevice::openDefault(why);
+#else
+        // Opening the system's output takes tens of milliseconds (the sound server, its
+        // threads): a worker does it while the window opens.
+        opening_ = std::async(std::launch::async, [this] { return AudioDevice::openDefault(whySilent_); });
+        return;
+#endif
+    } else if (output == Output::Loopback) {
+        device_ = AudioDevice::openLoopback(loopbackRate, why);
+    } else {
+        why = "headless";
+    }
     if (device_) device_->uploadClips(library);
     else Log::dev("audio: silent (" + why + ")");
 }
 
 AudioModule::~AudioModule() {
-    if (!device_) return;
+    if (!device()) return;
     for (unsigned s : draining_) device_->release(s);
 }
 
+AudioDevice* AudioModule::device() {
+    if (opening_.valid()) {
+        device_ = opening_.get();
+        if (device_) device_->uploadClips(ClipLibrary::instance());
+        else Log::dev("audio: silent (" + whySilent_ + ")");
+    }
+    return device_.get();
+}
+
+AudioDevice* AudioModule::deviceOrNull() { return device(); }
+
 void AudioModule::releaseAll(Scene& scene) {
+    device();
     AudioWorld* world = scene.serviceOrNull<AudioWorld>();
     if (world) {
         world->stopAll();
@@ -45,14 +68,15 @@ void AudioModule::releaseAll(Scene& scene) {
 }
 
 // Between scenes no source holds a buffer: the moment to pick up reloaded clips.
+// The device still opening picks them up when it is joined.
 void AudioModule::sceneLoaded(Scene&) {
-    if (device_) device_->uploadClips(ClipLibrary::instance());
+    if (!opening_.valid() && device_) device_->uploadClips(ClipLibrary::instance());
 }
 
 void AudioModule::sceneUnloading(Scene& scene) { releaseAll(scene); }
 
 void AudioModule::idle(Scene& scene) {
-    if (pausedOnDevice_ || !device_) return;
+    if (pausedOnDevice_ || !device()) return;
     pausedOnDevice_ = true;
     if (AudioWorld* world = scene.serviceOrNull<AudioWorld>())
         for (const Voice& v : world->voices()) device_->pause(v.handle);
@@ -61,6 +85,7 @@ void AudioModule::idle(Scene& scene) {
 
 void AudioModule::audio(Scene& scene, float frameDt) {
     AudioWorld* world = scene.serviceOrNull<AudioWorld>();
+    device();
     if (device_ && pausedOnDevice_) {
         pausedOnDevice_ = false;
         if (world)

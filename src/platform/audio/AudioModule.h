@@ -1,6 +1,7 @@
 #pragma once
 // The "audio" module (order 40): starts the clips' synthesis on a worker, opens the
-// output, and after each frame mirrors every scene voice onto an OpenAL source
+// output (on a worker too, while the window opens; the first frame's sounds wait for
+// it after the frame is shown), and after each frame mirrors every scene voice onto an OpenAL source
 // (volume, pitch, looping). While the engine is paused the sources pause; when a
 // scene unloads everything it played stops. With no device (or --headless) it is
 // silent, says so in one log line, and keeps the bookkeeping (AudioWorld).
@@ -8,6 +9,7 @@
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioDevice.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -24,10 +26,15 @@ public:
     void audio(Scene& scene, float frameDt) override;
     void idle(Scene& scene) override;
 
-    AudioDevice* deviceOrNull() const { return device_.get(); }
+    // Waits for the output to be open.
+    AudioDevice* deviceOrNull();
 
 private:
     void releaseAll(Scene& scene);
+    // The device, once the worker opening it is done (it is joined here, at first use).
+    AudioDevice* device();
+    std::future<std::unique_ptr<AudioDevice>> opening_;
+    std::string whySilent_;
     std::unique_ptr<AudioDevice> device_;
     // Sources of ended voices left to play out their last milliseconds.
     std::vector<unsigned> draining_;

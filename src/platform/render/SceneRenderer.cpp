@@ -215,29 +215,31 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
-    // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
-    auto shadowMap = [&](GLuint& tex, GLuint& fbo) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    };
-    shadowMap(staticTex_, staticFbo_);
-    shadowMap(frameTex_, frameFbo_);
+    // The frame map is made when something first moves: until then the static map is
+    // what the view samples (the frame map would be a copy of it).
+    makeShadowMap(staticTex_, staticFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
+void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -652,7 +654,7 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glEnable(GL_SCISSOR_TEST);
         drawBatches(staticBatches_, Pass::Shadow, nullptr);
         glDisable(GL_SCISSOR_TEST);
-        copy(0, 0, shadowSize_, shadowSize_);
+        if (frameTex_) copy(0, 0, shadowSize_, shadowSize_);
         glEnable(GL_SCISSOR_TEST);
         ++staticBuilds_;
     } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
@@ -661,6 +663,12 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     }
     std::fill(std::begin(dirty_), std::end(dirty_), 0);
     if (!movingBatches_.empty()) {
+        if (!frameTex_) {
+            glDisable(GL_SCISSOR_TEST);
+            makeShadowMap(frameTex_, frameFbo_);
+            copy(0, 0, shadowSize_, shadowSize_);
+            glEnable(GL_SCISSOR_TEST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
         drawBatches(movingBatches_, Pass::Shadow, nullptr);
         // The texels they covered, a little wider for the bilinear taps.
@@ -788,7 +796,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frameTex_);
+    glBindTexture(GL_TEXTURE_2D, frameTex_ ? frameTex_ : staticTex_);
     for (const GLuint p : {litProgram_, litFarProgram_}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));

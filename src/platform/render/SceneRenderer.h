@@ -134,12 +134,15 @@ private:
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
+    // A shadow map of shadowSize_ texels a side, cleared, and its framebuffer.
+    void makeShadowMap(GLuint& tex, GLuint& fbo);
     // Whether all of a world box is further than `distance` from the camera.
     bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
     GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
-    // The static map holds what stands still; the frame map is a copy with what moves drawn over it.
+    // The static map holds what stands still; the frame map is a copy with what moves drawn
+    // over it, made when something first moves (0 till then: the view samples the static map).
     GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
     int shadowSize_ = 2048;
     // This frame's camera and the distance from it beyond which one shadow tap does.

@@ -11,6 +11,7 @@
 #include "platform/ui/UiText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -66,6 +67,32 @@ Vec2 pixelScale(const UiNode& n) {
 
 bool sameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+// The corners on screen of `r` drawn on `n`, shrunk about its middle: bottom left,
+// bottom right, top right, top left.
+std::array<Vec2, 4> cornersOf(const UiNode& n, const Rect& r, float shrink, const Rect& whole) {
+    const Vec2 mid(whole.x + whole.width / 2, whole.y + whole.height / 2);
+    auto corner = [&](float x, float y) { return n.toScreen.apply(mid + (Vec2(x, y) - mid) * shrink); };
+    return {corner(r.x, r.y), corner(r.x + r.width, r.y), corner(r.x + r.width, r.y + r.height), corner(r.x, r.y + r.height)};
+}
+
+// Upright and over the whole screen, clip included.
+bool overWholeScreen(const UiNode& n, const std::array<Vec2, 4>& p, int screenWidth, int screenHeight) {
+    const PixelRect& c = n.clip;
+    const float sw = float(screenWidth), sh = float(screenHeight);
+    return p[1].y == p[0].y && p[3].x == p[0].x && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= sw && c.y1 >= sh &&
+           std::min(p[0].x, p[1].x) <= 0 && std::max(p[0].x, p[1].x) >= sw && std::min(p[0].y, p[3].y) <= 0 &&
+           std::max(p[0].y, p[3].y) >= sh;
+}
+
+// Where the pictures and labels of a frame are drawn: on a worker while the 3D view is
+// drawn; in the browser (no threads) and under AddressSanitizer (whose leak checker
+// crashes at exit once a worker has used the fonts) where they are asked for.
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kDrawOnWorker = true;
+#else
+constexpr bool kDrawOnWorker = false;
+#endif
+
 }  // namespace
 
 bool UiRenderer::TextKey::matches(const UiText& t, const TextLabel& l) const {
@@ -111,6 +138,7 @@ UiRenderer::UiRenderer() {
 }
 
 UiRenderer::~UiRenderer() {
+    finishJobs();
     for (auto& [k, t] : pictures_) release(t);
     for (auto& [k, e] : texts_) release(e.texture);
     glDeleteSamplers(1, &nearest_);
@@ -177,8 +205,7 @@ UiRenderer::Texture& UiRenderer::pictureTexture(const std::string& name, int w, 
     if (it == pictures_.end()) {
         it = pictures_.emplace(PictureKey{name, w, h}, Texture{}).first;
         // A picture that cannot be drawn is remembered as such, not retried every frame.
-        Image img;
-        if (SvgPictures::shared().draw(name, w, h, img)) upload(img, it->second);
+        addJob(it->second, [name, w, h](Image& img) { return SvgPictures::shared().draw(name, w, h, img); });
     }
     it->second.lastUsed = frame_;
     return it->second;
@@ -193,10 +220,46 @@ UiRenderer::Texture& UiRenderer::textTexture(const UiText& text, const TextLabel
     release(e.texture);
     e.texture.lastUsed = frame_;
     e.key = TextKey::of(text, label);
-    const TextLayout layout = label.layout(text.text);
-    // Drawn with room for the outline on every side of the label's box.
-    upload(TextLayouter::draw(layout, label.style, label.width, label.height, label.pad), e.texture);
+    addJob(e.texture, [label, utf8 = text.text](Image& img) {
+        // Drawn with room for the outline on every side of the label's box.
+        img = TextLayouter::draw(label.layout(utf8), label.style, label.width, label.height, label.pad);
+        return true;
+    });
     return e.texture;
+}
+
+void UiRenderer::addJob(Texture& t, std::function<bool(Image&)> draw) {
+    t.drawing = true;
+    jobs_.push_back(Job{&t, std::move(draw), Image{}, false});
+}
+
+void UiRenderer::startJobs(int width, int height) {
+    if (jobs_.empty()) return;
+    auto drawAll = [this] {
+        for (Job& j : jobs_) j.made = j.draw(j.image);
+    };
+    // One that might cover the whole screen decides whether the 3D view is drawn: all
+    // are drawn now. (Its part that is not clear lies within its element's box.)
+    bool now = !kDrawOnWorker;
+    for (const Item& item : items_)
+        if (item.texture && item.texture->drawing && item.tint.a >= 1.0f &&
+            overWholeScreen(*item.node, cornersOf(*item.node, item.rect, item.shrink, item.rect), width, height))
+            now = true;
+    if (now) {
+        drawAll();
+        finishJobs();
+    } else {
+        drawing_ = std::async(std::launch::async, drawAll);
+    }
+}
+
+void UiRenderer::finishJobs() {
+    if (drawing_.valid()) drawing_.get();
+    for (Job& j : jobs_) {
+        j.texture->drawing = false;
+        if (j.made) upload(j.image, *j.texture);
+    }
+    jobs_.clear();
 }
 
 void UiRenderer::evictUnused() {
@@ -224,6 +287,8 @@ void UiRenderer::evictUnused() {
 }
 
 void UiRenderer::sceneUnloading() {
+    finishJobs();
+    items_.clear();
     for (auto& [k, t] : pictures_) release(t);
     for (auto& [k, e] : texts_) release(e.texture);
     pictures_.clear();
@@ -234,7 +299,6 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
                          int screenWidth, int screenHeight) {
     const PixelRect& c = n.clip;
     if (c.empty()) return;
-    const Vec2 mid(r.x + r.width / 2, r.y + r.height / 2);
     // A picture covers only its part that is not clear, at the same place on screen.
     Rect part = r;
     if (tex) {
@@ -245,9 +309,8 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
         part.y = top - r.height * float(tex->y1) / fh;
         part.height = r.height * float(tex->y1 - tex->y0) / fh;
     }
-    auto corner = [&](float x, float y) { return n.toScreen.apply(mid + (Vec2(x, y) - mid) * shrink); };
-    const Vec2 p0 = corner(part.x, part.y), p1 = corner(part.x + part.width, part.y),
-               p2 = corner(part.x + part.width, part.y + part.height), p3 = corner(part.x, part.y + part.height);
+    const std::array<Vec2, 4> p = cornersOf(n, part, shrink, r);
+    const Vec2 p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
     const Color pm{tint.r * tint.a, tint.g * tint.a, tint.b * tint.a, tint.a};
     // Texture rows run from the top: the element's top edge (y + height) takes v = 0.
     auto vertex = [&](Vec2 p, float u, float v) { return Vertex{p.x, p.y, u, v, pm.r, pm.g, pm.b, pm.a}; };
@@ -269,10 +332,7 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
     run.scissor[2] = GLint(std::ceil(c.x1 - c.x0));
     run.scissor[3] = GLint(std::ceil(c.y1 - c.y0));
     // Opaque, upright and over the whole screen: nothing drawn before it shows.
-    const float sw = float(screenWidth), sh = float(screenHeight);
-    if (!run.blend && p1.y == p0.y && p3.x == p0.x && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= sw && c.y1 >= sh &&
-        std::min(p0.x, p1.x) <= 0 && std::max(p0.x, p1.x) >= sw && std::min(p0.y, p3.y) <= 0 &&
-        std::max(p0.y, p3.y) >= sh) {
+    if (!run.blend && overWholeScreen(n, p, screenWidth, screenHeight)) {
         vertices_.clear();
         runs_.clear();
         stats_.quads = 0;
@@ -309,9 +369,8 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
 void UiRenderer::prepare(const Scene& scene, int width, int height) {
     ++frame_;
     stats_ = Stats{};
-    vertices_.clear();
-    runs_.clear();
-    coversScreen_ = false;
+    finishJobs();
+    items_.clear();
     UiLayout::build(scene, nodes_);
 
     for (const UiNode& n : nodes_) {
@@ -343,29 +402,46 @@ void UiRenderer::prepare(const Scene& scene, int width, int height) {
                     r = Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
                 }
                 if (img->picture.empty()) {
-                    addQuad(n, r, shrink, nullptr, tint, width, height);
+                    items_.push_back(Item{&n, r, shrink, tint, nullptr});
                 } else {
                     const int pw = std::clamp(int(std::lround(std::abs(r.width) * ps.x)), 1, 4096);
                     const int ph = std::clamp(int(std::lround(std::abs(r.height) * ps.y)), 1, 4096);
-                    const Texture& t = pictureTexture(img->picture, pw, ph);
-                    if (t.ok) addQuad(n, r, shrink, &t, tint, width, height);
+                    Texture& t = pictureTexture(img->picture, pw, ph);
+                    if (t.ok || t.drawing) items_.push_back(Item{&n, r, shrink, tint, &t});
                 }
             }
         }
         if (const auto* text = o.componentOrNull<UiText>()) {
             if (text->text.empty() || text->fontSize <= 0) continue;
             const TextLabel label = TextLabel::of(*text, n, FontChain::hanStyleForLanguage(App::systemLanguage()));
-            const Texture& t = textTexture(*text, label);
-            if (!t.ok) continue;
+            Texture& t = textTexture(*text, label);
+            if (!t.ok && !t.drawing) continue;
             const int pad = label.pad;
             const float padX = float(pad) / std::max(ps.x, 1e-6f), padY = float(pad) / std::max(ps.y, 1e-6f);
             const Rect r{n.local.x - padX, n.local.y - padY, n.local.width + 2 * padX, n.local.height + 2 * padY};
-            addQuad(n, r, shrink, &t, Color{1, 1, 1, 1}, width, height);
+            items_.push_back(Item{&n, r, shrink, Color{1, 1, 1, 1}, &t});
         }
     }
+    startJobs(width, height);
+    buildQuads(width, height);
+}
+
+void UiRenderer::buildQuads(int width, int height) {
+    vertices_.clear();
+    runs_.clear();
+    stats_.quads = 0;
+    stats_.pixels = 0;
+    coversScreen_ = false;
+    // Those still being drawn cannot cover the screen (see startJobs): their quads come in render.
+    for (const Item& item : items_)
+        if (!item.texture || item.texture->ok) addQuad(*item.node, item.rect, item.shrink, item.texture, item.tint, width, height);
 }
 
 void UiRenderer::render(int width, int height) {
+    if (!jobs_.empty()) {
+        finishJobs();
+        buildQuads(width, height);
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

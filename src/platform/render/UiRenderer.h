@@ -9,6 +9,9 @@
 // panels take a shader that reads no texture, pictures with no transparent pixel are
 // drawn without blending, and the frame's quads go up in one vertex buffer, drawn
 // in runs that share a texture and a clip.
+//
+// Pictures and labels new in a frame are drawn by a worker while the 3D view is drawn
+// (between prepare and render), unless one of them could cover the whole screen.
 
 #include "platform/math/Math.h"
 #include "platform/render/FontChain.h"
@@ -18,6 +21,8 @@
 #include "platform/ui/UiLayout.h"
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -69,6 +74,7 @@ private:
         bool opaque = false;  // no pixel less than fully covered
         std::int64_t lastUsed = 0;
         bool ok = false;  // something to draw
+        bool drawing = false;  // its picture is still being drawn
         std::size_t bytes() const { return std::size_t(x1 - x0) * std::size_t(y1 - y0) * 4; }
         std::size_t uncutBytes() const { return std::size_t(fullWidth) * std::size_t(fullHeight) * 4; }
     };
@@ -120,8 +126,30 @@ private:
         int first = 0, count = 0;
     };
 
+    // What the frame draws, in order: an element's picture or label, or a plain panel.
+    struct Item {
+        const UiNode* node = nullptr;
+        Rect rect;
+        float shrink = 1;
+        Color tint;
+        Texture* texture = nullptr;  // null: a plain panel
+    };
+    // A picture to draw into `texture`; false when it cannot be had.
+    struct Job {
+        Texture* texture = nullptr;
+        std::function<bool(Image&)> draw;
+        Image image;
+        bool made = false;
+    };
+
     Texture& pictureTexture(const std::string& name, int w, int h);
     Texture& textTexture(const UiText& text, const TextLabel& label);
+    void addJob(Texture& t, std::function<bool(Image&)> draw);
+    // Draws the pictures asked for this frame (here, or on a worker) ...
+    void startJobs(int width, int height);
+    // ... and uploads them, once they are all drawn.
+    void finishJobs();
+    void buildQuads(int width, int height);
     void upload(const Image& img, Texture& t);
     void release(Texture& t);
     void evictUnused();
@@ -133,6 +161,9 @@ private:
     std::map<PictureKey, Texture, PictureOrder> pictures_;
     std::unordered_map<const UiText*, TextEntry> texts_;
     std::vector<UiNode> nodes_;
+    std::vector<Item> items_;
+    std::vector<Job> jobs_;
+    std::future<void> drawing_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     std::size_t bufferBytes_ = 0;

@@ -187,6 +187,30 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     EXPECT_TRUE(shaded());
 }
 
+// Until something moves the view reads the static map itself; what then moves is drawn
+// over a copy of it, which keeps every still shadow.
+TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMoves) {
+    Window window(true);
+    SceneRenderer renderer;
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "still", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "first-move.json", "first-move");
+    auto shadedAt = [](int x, int y) { return pixel(x, y)[0] + 20 < pixel(3, 60)[0]; };
+    renderer.draw(*scene, 64, 64);
+    const auto first = pixel(32, 32);
+    EXPECT_TRUE(shadedAt(32, 32));
+    for (const float x : {2.5f, 2.0f}) {
+        scene->find("mover").setLocalPosition({x, 15, 3});
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().movingCasters, 1);
+        EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow, with the other box at x " << x;
+    }
+}
+
 TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
     Window window(true);
     SceneRenderer renderer;

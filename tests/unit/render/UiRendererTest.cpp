@@ -1,6 +1,8 @@
 // The user interface as drawn: labels kept as textures are drawn again when what they
 // show changes, a label's picture (cut to its ink) stands where its element is, and
-// an opaque panel over the whole screen leaves nothing under it to draw.
+// an opaque panel over the whole screen leaves nothing under it to draw, and pictures
+// and labels drawn while the 3D view is drawn show in their first frame as in the next.
+#include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiButton.h"
@@ -209,21 +211,26 @@ TEST(UiRenderer, UnderAnOpaquePanelOverTheWholeScreenNothingElseIsDrawn) {
         Vec2 size;
         float alpha;
         bool covers;
+        const char* picture = "";
     };
     const Case cases[] = {
         {"the whole screen, opaque", {640, 360}, 1, true},
         {"beyond the screen, opaque", {700, 400}, 1, true},
         {"short of the screen's sides", {600, 360}, 1, false},
         {"the whole screen, see-through", {640, 360}, 0.5f, false},
+        // In the frame its picture is first drawn, as in every later one.
+        {"the whole screen, an opaque picture", {640, 360}, 1, true, "fondoMenu"},
     };
     for (const Case& c : cases) {
         element.setSize(c.size);
         image.color.a = c.alpha;
+        image.picture = c.picture;
         const Image img = f.draw();
         const std::uint8_t* corner = img.pixel(0, 0);
         const std::uint8_t* middle = img.pixel(160, 90);
         if (c.covers) {
             EXPECT_EQ(f.renderer->lastDrawCalls(), 1) << c.what << ": what lies under it is still drawn";
+            if (*c.picture) continue;
             for (const std::uint8_t* p : {corner, middle}) {
                 EXPECT_NEAR(p[0], 51, 2) << c.what;
                 EXPECT_NEAR(p[1], 230, 2) << c.what;
@@ -234,4 +241,50 @@ TEST(UiRenderer, UnderAnOpaquePanelOverTheWholeScreenNothingElseIsDrawn) {
                 << c.what << ": the 3D view does not show";
         }
     }
+}
+
+// A scene's first frame: the 3D view with a picture, a label and a panel over them,
+// all new to the renderer (drawn on a worker while the view is drawn).
+TEST(UiRenderer, PicturesAndLabelsNewInAFrameShowInItAsInTheNext) {
+    setenv("CHUCHU_WINDOW_SIZE", "320x180", 1);
+    Renderer renderer(true);
+    unsetenv("CHUCHU_WINDOW_SIZE");
+    auto scene = SceneLoader::loadText(R"({"objects": [
+      {"name": "sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+      {"name": "cam", "position": [0, 1, -5], "components": [{"type": "Camera"}]},
+      {"name": "box", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "box", "color": "#ff2020"}]},
+      {"name": "CANVAS", "components": [{"type": "Canvas", "referenceResolution": [640, 360]}], "children": [
+        {"name": "logo", "position": [-160, 60, 0], "components": [
+          {"type": "UiElement", "size": [300, 200]}, {"type": "UiImage", "picture": "titulo", "preserveAspect": true}]},
+        {"name": "label", "position": [120, -80, 0], "components": [
+          {"type": "UiElement", "size": [360, 100]},
+          {"type": "UiText", "text": "chuchu", "fontSize": 60, "bold": true, "color": [1, 1, 1, 1], "outline": [0.9, 0.3, 0.1, 1]}]},
+        {"name": "panel", "position": [-100, 20, 0], "components": [
+          {"type": "UiElement", "size": [80, 80]}, {"type": "UiImage", "color": [0.2, 0.4, 0.9, 1]}]}
+      ]}
+    ]})", "first.json", "first");
+    auto draw = [&] {
+        renderer.drawFrame(*scene);
+        return renderer.readPixels();
+    };
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    scene->find("CANVAS").setActive(false);
+    const Image bare = draw();
+    scene->find("CANVAS").setActive(true);
+    const Image first = draw();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const Image next = draw();
+    EXPECT_TRUE(samePixels(first, next)) << "the first frame of new pictures and labels differs from the next";
+    // Each is there, the panel over the picture.
+    EXPECT_TRUE(inkIn(first, bare, 0, 0, 160, 90).any()) << "no picture";
+    EXPECT_TRUE(inkIn(first, bare, 160, 90, 320, 180).any()) << "no label";
+    const std::uint8_t* panel = first.pixel(110, 80);
+    EXPECT_NEAR(panel[0], 51, 2);
+    EXPECT_NEAR(panel[2], 230, 2);
+    // A scene after it starts with them all new again.
+    renderer.sceneUnloading();
+    EXPECT_TRUE(samePixels(draw(), first));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    UiScreen::setSize({1280, 720});
 }
