@@ -164,8 +164,20 @@ constexpr float kChunkMetres = 16.0f;
 constexpr std::size_t kChunkTriangles = 4096;
 // Round primitives smaller on screen than this radius in pixels are drawn coarser.
 constexpr float kCoarsePixels = 48.0f;
-// The opaque pass is flushed to the renderer after about this many triangles.
+// On a renderer that draws on the processor, the opaque pass is flushed after about
+// this many triangles.
 constexpr std::int64_t kFlushTriangles = 8192;
+
+// Whether GL draws on the processor (Mesa's llvmpipe or softpipe). A tiled GPU would
+// store its tiles and load them again at every flush instead.
+bool drawsOnProcessor() {
+    static const bool yes = [] {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string s = name ? name : "";
+        return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos;
+    }();
+    return yes;
+}
 
 // Frustum planes (ax + by + cz + d >= 0 inside) of a view-projection matrix.
 struct Frustum {
@@ -538,9 +550,10 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     // A software renderer sets up every triangle on this thread and fills pixels only
     // once what was sent is flushed: sent in pieces, the view's first triangles are
     // filled by its other threads while the rest are set up.
+    const bool inPieces = pass == Pass::Opaque && drawsOnProcessor();
     std::int64_t flushedAt = stats_.triangles;
     auto flushNowAndThen = [&] {
-        if (pass != Pass::Opaque || stats_.triangles - flushedAt < kFlushTriangles) return;
+        if (!inPieces || stats_.triangles - flushedAt < kFlushTriangles) return;
         glFlush();
         flushedAt = stats_.triangles;
     };
@@ -564,13 +577,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + 16 * sizeof(float)));
         };
-        if (pass != Pass::Shadow) {
-            // The view flips z, so front faces wind clockwise on screen; a mirrored object turns them back.
-            if (key.twoSided) glDisable(GL_CULL_FACE);
-            else {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(key.mirrored ? GL_CCW : GL_CW);
-            }
+        // The view flips z, so front faces wind clockwise on screen; the sun's view does not.
+        // A mirrored object turns them back. In the shadow map a closed mesh needs only its
+        // faces towards the sun: along every ray of light one of them comes first.
+        if (key.twoSided) glDisable(GL_CULL_FACE);
+        else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace((pass != Pass::Shadow) != key.mirrored ? GL_CW : GL_CCW);
         }
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
@@ -822,7 +835,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     drawBatches(batches_, Pass::Opaque, &f.viewProj);
     // What stands in front is filled while the sky and the user interface are set up.
-    glFlush();
+    if (drawsOnProcessor()) glFlush();
 
     // The sky after what stands in front of it: only the pixels left open are shaded.
     glDisable(GL_CULL_FACE);
