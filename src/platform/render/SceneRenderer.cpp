@@ -160,7 +160,7 @@ void toFloats(const Mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), s
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
 // A big mesh is cut into chunks of about this many metres across, when it has more triangles than this.
-constexpr float kChunkMetres = 16.0f;
+constexpr float kChunkMetres = 8.0f;
 constexpr std::size_t kChunkTriangles = 4096;
 // Round primitives smaller on screen than this radius in pixels are drawn coarser.
 constexpr float kCoarsePixels = 48.0f;
