@@ -42,10 +42,10 @@ uniform int uTwoSided;
 uniform int uMode;
 // All the lighting but the shadow test is smooth over a face, so it is worked out
 // at the corners: per pixel the colour is vBase + vSun * (share of the sun's light).
-out vec3 vBase;
+// Three varyings: each costs the software renderer's setup of every triangle.
+out vec4 vBase;    // w: the distance from the camera, for the fog
 out vec3 vSun;
 out vec4 vShadow;  // xyz: where in the shadow map, less the bias; w: alpha
-out vec3 vEye;     // from the camera, for the fog
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
@@ -58,16 +58,18 @@ void main() {
     vec3 c = aColor.rgb * iColor.rgb;
     vec3 sun = c * uSunColor * max(toSun, 0.0);
     if (uMode == 0) {
-        vBase = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
+        vBase.rgb = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
         vSun = sun * uShadowStrength;
     } else {
-        vBase = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
+        vBase.rgb = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
         vSun = vec3(0.0);
     }
     vec3 s = (uShadowMatrix * w).xyz;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
     vShadow = vec4(s.xy, s.z - bias, aColor.a * iColor.a);
-    vEye = w.xyz - uCamPos;
+    // Fog starts hundreds of metres away, where a triangle is small beside its distance:
+    // interpolated from the corners, the distance is the same as worked out per pixel.
+    vBase.w = length(w.xyz - uCamPos);
     gl_Position = uViewProj * w;
 }
 )";
@@ -82,10 +84,9 @@ uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-in vec3 vBase;
+in vec4 vBase;
 in vec3 vSun;
 in vec4 vShadow;
-in vec3 vEye;
 out vec4 fragColor;
 void main() {
 #if TAPS == 4
@@ -96,8 +97,8 @@ void main() {
 #else
     float sh = texture(uShadow, vShadow.xyz);
 #endif
-    vec3 color = vBase + vSun * sh;
-    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, length(vEye)) * 0.85);
+    vec3 color = vBase.rgb + vSun * sh;
+    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, vBase.w) * 0.85);
     fragColor = vec4(color, vShadow.w);
 }
 )";
@@ -159,10 +160,24 @@ void toFloats(const Mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), s
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
 // A big mesh is cut into chunks of about this many metres across, when it has more triangles than this.
-constexpr float kChunkMetres = 16.0f;
+constexpr float kChunkMetres = 8.0f;
 constexpr std::size_t kChunkTriangles = 4096;
 // Round primitives smaller on screen than this radius in pixels are drawn coarser.
 constexpr float kCoarsePixels = 48.0f;
+// On a renderer that draws on the processor, the opaque pass is flushed after about
+// this many triangles.
+constexpr std::int64_t kFlushTriangles = 8192;
+
+// Whether GL draws on the processor (Mesa's llvmpipe or softpipe). A tiled GPU would
+// store its tiles and load them again at every flush instead.
+bool drawsOnProcessor() {
+    static const bool yes = [] {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string s = name ? name : "";
+        return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos;
+    }();
+    return yes;
+}
 
 // Frustum planes (ax + by + cz + d >= 0 inside) of a view-projection matrix.
 struct Frustum {
@@ -518,12 +533,14 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         modeLoc[i] = glGetUniformLocation(programs[i], "uMode");
         twoLoc[i] = glGetUniformLocation(programs[i], "uTwoSided");
     }
+    // Uniforms set only when they change: each change is copied again by the driver.
     int current = -1;
+    int mode[2] = {-1, -1}, two[2] = {-1, -1};
     auto use = [&](int i, const BatchKey& key) {
         if (i != current) glUseProgram(programs[i]);
         current = i;
-        glUniform1i(modeLoc[i], key.material);
-        glUniform1i(twoLoc[i], key.twoSided ? 1 : 0);
+        if (mode[i] != key.material) glUniform1i(modeLoc[i], mode[i] = key.material);
+        if (two[i] != int(key.twoSided)) glUniform1i(twoLoc[i], two[i] = int(key.twoSided));
     };
     std::optional<Frustum> frustum;
     if (viewProj) frustum.emplace(*viewProj);
@@ -532,7 +549,18 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     for (auto& [key, b] : batches) order.push_back({&key, &b});
     if (pass == Pass::Opaque)
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder < b.second->drawOrder; });
+    // A software renderer sets up every triangle on this thread and fills pixels only
+    // once what was sent is flushed: sent in pieces, the view's first triangles are
+    // filled by its other threads while the rest are set up.
+    const bool inPieces = pass == Pass::Opaque && drawsOnProcessor();
+    std::int64_t flushedAt = stats_.triangles;
+    auto flushNowAndThen = [&] {
+        if (!inPieces || stats_.triangles - flushedAt < kFlushTriangles) return;
+        glFlush();
+        flushedAt = stats_.triangles;
+    };
     for (auto [keyPtr, batchPtr] : order) {
+        flushNowAndThen();
         const BatchKey& key = *keyPtr;
         Batch& b = *batchPtr;
         if (pass == Pass::Opaque && key.transparent) continue;
@@ -551,13 +579,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + 16 * sizeof(float)));
         };
-        if (pass != Pass::Shadow) {
-            // The view flips z, so front faces wind clockwise on screen; a mirrored object turns them back.
-            if (key.twoSided) glDisable(GL_CULL_FACE);
-            else {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(key.mirrored ? GL_CCW : GL_CW);
-            }
+        // The view flips z, so front faces wind clockwise on screen; the sun's view does not.
+        // A mirrored object turns them back. In the shadow map a closed mesh needs only its
+        // faces towards the sun: along every ray of light one of them comes first.
+        if (key.twoSided) glDisable(GL_CULL_FACE);
+        else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace((pass != Pass::Shadow) != key.mirrored ? GL_CW : GL_CCW);
         }
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
@@ -602,6 +630,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             pointAt(b.firstInstance + i);
                             pointed = true;
                         }
+                        flushNowAndThen();
                         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                                 reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
                         ++stats_.drawCalls;
@@ -815,6 +844,8 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     }
     glDisable(GL_BLEND);
     drawBatches(batches_, Pass::Opaque, &f.viewProj);
+    // What stands in front is filled while the sky and the user interface are set up.
+    if (drawsOnProcessor()) glFlush();
 
     // The sky after what stands in front of it: only the pixels left open are shaded.
     glDisable(GL_CULL_FACE);

@@ -292,3 +292,49 @@ TEST(SceneRenderer, BigMeshFarAwayIsDrawnFromItsDistantCopy) {
     }
     MeshLibrary::remove("test/wall");
 }
+
+TEST(SceneRenderer, ShadowsOfClosedMirroredAndOpenMeshesStandStillOrMoving) {
+    Window window(true);
+    SceneRenderer renderer;
+    // A horizontal square, not closed, turned towards the sky or away from it.
+    auto square = [](bool up) {
+        auto m = std::make_shared<MeshData>();
+        m->positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+        m->indices = up ? std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3};
+        return m;
+    };
+    MeshLibrary::add("test/up", square(true));
+    MeshLibrary::add("test/down", square(false));
+    // Sun and camera straight down; the caster hangs above the camera, out of its view,
+    // and its shadow falls on the middle of the picture, first from the static map, then
+    // drawn over it as it moves.
+    struct Case {
+        const char* mesh;
+        const char* scale;
+    };
+    const Case cases[] = {{"box", "[2, 1, 2]"}, {"box", "[-2, 1, 2]"}, {"box", "[2, -1, 2]"},
+                          {"test/up", "[1, 1, 1]"}, {"test/down", "[1, 1, 1]"}};
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "caster", "position": [0, 15, 0], "scale": )") + c.scale + R"(, "components": [{"type": "MeshRenderer", "mesh": ")" +
+                                               c.mesh + R"("}]}
+]})", "casters.json", "casters");
+        auto shaded = [&] {
+            const int middle = pixel(32, 32)[0], corner = pixel(3, 3)[0];
+            return middle + 20 < corner;
+        };
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().movingCasters, 0) << c.mesh << " " << c.scale;
+        EXPECT_TRUE(shaded()) << c.mesh << " " << c.scale << " standing still";
+        scene->find("caster").setLocalPosition({0.05f, 15, 0});
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().movingCasters, 1) << c.mesh << " " << c.scale;
+        EXPECT_TRUE(shaded()) << c.mesh << " " << c.scale << " moving";
+        renderer.sceneUnloading();
+    }
+    MeshLibrary::remove("test/up");
+    MeshLibrary::remove("test/down");
+}

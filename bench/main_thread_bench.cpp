@@ -1,0 +1,127 @@
+// The main thread's share of a level frame at 1280 x 720: escena01 (levels 1-4) and
+// escena02 (levels 5-7) with the opening panel put away and the whole train nudged
+// every frame, as when it runs (all its parts are moving shadow casters). The
+// software renderer shades the vertices, sets up and bins the triangles on the
+// thread that calls GL, and only then do its worker threads fill the pixels: the
+// thread's own processor time for drawing a frame (main_ms, the wait in glFinish
+// left out) is what more render threads cannot cut. wall_ms is the whole frame,
+// glFinish included.
+//
+// A fixed number of frames after a warm-up (shaders compiled, the static shadow map
+// drawn, what stands still settled), so that it also runs under callgrind for
+// instruction counts of the drawing alone:
+//   LP_NUM_THREADS=2 valgrind --tool=callgrind --collect-atstart=no bench_main_thread_bench
+#include "platform/app/Engine.h"
+#include "platform/app/ModuleRegistry.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+
+#include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace chuchu;
+
+namespace {
+
+constexpr int kWarmUpFrames = 40;
+constexpr int kFrames = 30;
+
+struct Setup {
+    Setup() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("CHUCHU_WINDOW_SIZE", "1280x720", 1);
+        EngineSettings settings;
+        settings.headless = true;
+        engine = std::make_unique<Engine>(settings);
+        ModuleRegistry::installAll(*engine);
+        renderer = std::make_unique<Renderer>(true);
+    }
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
+    Setup& s = setup();
+    std::string error;
+    if (!s.engine->loadSceneNow(sceneName, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    s.engine->runFor(2.0f);
+    if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
+    // The cars: w00, w01, ... as the level names them.
+    std::vector<std::pair<GameObject*, Vec3>> cars;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = std::string("w") + char('0' + i / 10) + char('0' + i % 10);
+        GameObject* car = s.engine->scene().findOrNull(name);
+        if (!car) break;
+        cars.push_back({car, car->localPosition()});
+    }
+    int frame = 0;
+    auto drawOne = [&](bool measured, double& mainSeconds, double& wallSeconds) {
+        const float dz = (frame++ % 2) ? 0.05f : -0.05f;
+        for (auto& [car, home] : cars) car->setLocalPosition(home + Vec3(0, 0, dz));
+        const auto w0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
+        if (measured) CALLGRIND_TOGGLE_COLLECT;
+        s.renderer->drawFrame(s.engine->scene());
+        if (measured) CALLGRIND_TOGGLE_COLLECT;
+        mainSeconds = threadSeconds() - t0;
+        glFinish();
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    };
+    double main = 0, wall = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) drawOne(false, main, wall);
+    std::vector<double> mains, walls;
+    for (auto _ : state) {
+        drawOne(true, main, wall);
+        mains.push_back(main);
+        walls.push_back(wall);
+    }
+    for (auto& [car, home] : cars) car->setLocalPosition(home);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["main_ms"] = median(mains) * 1e3;
+    state.counters["main_min_ms"] = (mains.empty() ? 0.0 : *std::min_element(mains.begin(), mains.end())) * 1e3;
+    state.counters["wall_ms"] = median(walls) * 1e3;
+    const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
+    state.counters["draw_calls"] = s.renderer->lastDrawCalls();
+    state.counters["triangles"] = double(stats.triangles);
+    state.counters["moving_casters"] = stats.movingCasters;
+}
+
+void BM_MainThreadEscena01(benchmark::State& state) { mainThreadShare(state, "escena01"); }
+void BM_MainThreadEscena02(benchmark::State& state) { mainThreadShare(state, "escena02"); }
+
+}  // namespace
+
+BENCHMARK(BM_MainThreadEscena01)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();
+BENCHMARK(BM_MainThreadEscena02)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();
