@@ -29,10 +29,14 @@ struct Frame {
     Vec3 forward;
 };
 
+// Steps of at most `step` along a stretch of `length`: one frame more than steps.
+int stepsAlong(float length, float step) { return std::max(1, int(std::ceil(length / step))); }
+
 std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal,
                                float step = kFrameStep) {
     std::vector<Frame> out;
-    const int n = std::max(1, int(std::ceil((s1 - s0) / step)));
+    const int n = stepsAlong(s1 - s0, step);
+    out.reserve(std::size_t(n) + 1);
     const glm::mat3 rot(toLocal);
     for (int i = 0; i <= n; ++i) {
         const TrackPoint p = plan.at(segment, s0 + (s1 - s0) * float(i) / float(n));
@@ -42,7 +46,22 @@ std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, flo
     return out;
 }
 
-void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color& color) {
+// Quads a sweep over `steps` steps adds: four sides a step and the two ends.
+std::size_t sweepQuads(int steps) { return 4 * std::size_t(steps) + 2; }
+constexpr std::size_t kBlockQuads = 6;
+int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
+
+// Room for `quads` more, so that a long track's arrays are allocated once, at their size.
+void reserveQuads(MeshData& m, std::size_t quads, bool drawn) {
+    m.positions.reserve(m.positions.size() + 4 * quads);
+    m.indices.reserve(m.indices.size() + 6 * quads);
+    if (!drawn) return;
+    m.normals.reserve(m.normals.size() + 4 * quads);
+    m.colors.reserve(m.colors.size() + 4 * quads);
+}
+
+// `color` null: a shape for rays and contacts only, with no normals or colours.
+void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color* color) {
     Vec3 n = glm::cross(b - a, c - a);
     if (glm::dot(n, outward) < 0) {
         std::swap(b, d);
@@ -53,15 +72,16 @@ void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, c
     const auto base = std::uint32_t(m.positions.size());
     for (const Vec3& p : {a, b, c, d}) {
         m.positions.push_back(p);
+        if (!color) continue;
         m.normals.push_back(n);
-        m.colors.push_back(color);
+        m.colors.push_back(*color);
     }
     for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + k);
 }
 
 // A solid of rectangular section swept along the frames: left..right across, bottom..top up.
 void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float right, float bottom, float top,
-           const Color& color, const Vec3& up) {
+           const Color* color, const Vec3& up) {
     auto corner = [&](const Frame& f, float x, float y) { return f.point + f.right * x + up * y; };
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
         const Frame& f = frames[i];
@@ -83,7 +103,7 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
 }
 
 void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
-              const Vec3& half, const Color& color) {
+              const Vec3& half, const Color* color) {
     auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
     addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
     addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), -up, color);
@@ -93,22 +113,42 @@ void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up
     addQuad(m, p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), forward, color);
 }
 
+void band(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width, float bottom,
+          float top, const Color* color, const Mat4& worldToLocal) {
+    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
+    reserveQuads(mesh, sweepQuads(stepsAlong(s1 - s0, kFrameStep)), color != nullptr);
+    sweep(mesh, framesAlong(plan, segment, s0, s1, worldToLocal), -width / 2, width / 2, bottom, top, color, up);
+}
+
+void rails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float bottom, float top,
+           const Color& color, const Mat4& worldToLocal) {
+    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
+    const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
+    reserveQuads(mesh, 2 * sweepQuads(int(frames.size()) - 1), true);
+    for (float side : {-1.0f, 1.0f}) {
+        const float at = side * plan.gauge / 2;
+        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up);
+    }
+}
+
+// A band of every segment for rays and contacts (world frame).
+std::shared_ptr<MeshData> shapeAlongTrack(const TrackPlan& plan, float width, float bottom, float top) {
+    auto m = std::make_shared<MeshData>();
+    for (std::size_t s = 0; s < plan.segments.size(); ++s)
+        band(*m, plan, int(s), 0, plan.segments[s].length, width, bottom, top, nullptr, Mat4(1.0f));
+    return m;
+}
+
 }  // namespace
 
 void TrackMeshes::addBand(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width,
-                          float bottom, float top, const Color& color, const Mat4& worldToLocal) {
-    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
-    sweep(mesh, framesAlong(plan, segment, s0, s1, worldToLocal), -width / 2, width / 2, bottom, top, color, up);
+                          float bottom, float top, const Mat4& worldToLocal) {
+    band(mesh, plan, segment, s0, s1, width, bottom, top, nullptr, worldToLocal);
 }
 
 void TrackMeshes::addRails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float bottom,
                            float top, const Color& color, const Mat4& worldToLocal) {
-    const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
-    const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
-    for (float side : {-1.0f, 1.0f}) {
-        const float at = side * plan.gauge / 2;
-        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, color, up);
-    }
+    rails(mesh, plan, segment, s0, s1, bottom, top, color, worldToLocal);
 }
 
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
@@ -122,22 +162,31 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
                       kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
                       kBallastColor.b + (kSleeperColor.b - kBallastColor.b) * kSleeperShare, 1};
+    // Every array allocated once at its size: three sweeps and the sleepers a segment.
+    std::size_t quads = 0, distantQuads = 0;
+    for (const auto& segment : plan.segments) {
+        quads += 3 * sweepQuads(stepsAlong(segment.length, kFrameStep)) +
+                 kBlockQuads * std::size_t(sleepersAlong(segment.length));
+        distantQuads += 3 * sweepQuads(stepsAlong(segment.length, kDistantFrameStep));
+    }
+    reserveQuads(*m, quads, true);
+    reserveQuads(*distant, distantQuads, true);
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const float L = plan.segments[s].length;
-        addBand(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, kBallastColor, identity);
-        addRails(*m, plan, int(s), 0, L, kRailBottom, kRailTop, kRailColor, identity);
-        const int sleepers = std::max(1, int(L / kSleeperSpacing));
+        band(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, &kBallastColor, identity);
+        rails(*m, plan, int(s), 0, L, kRailBottom, kRailTop, kRailColor, identity);
+        const int sleepers = sleepersAlong(L);
         for (int k = 0; k < sleepers; ++k) {
             const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
             addBlock(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
-                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
+                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, &kSleeperColor);
         }
         const auto frames = framesAlong(plan, int(s), 0, L, identity, kDistantFrameStep);
-        sweep(*distant, frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, blend, up);
+        sweep(*distant, frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, &blend, up);
         for (float side : {-1.0f, 1.0f}) {
             const float at = side * plan.gauge / 2;
-            sweep(*distant, frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, kRailColor, up);
+            sweep(*distant, frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, &kRailColor, up);
         }
     }
     m->distant = distant;
@@ -146,19 +195,11 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
 }
 
 std::shared_ptr<MeshData> TrackMeshes::ballast(const TrackPlan& plan) {
-    auto m = std::make_shared<MeshData>();
-    for (std::size_t s = 0; s < plan.segments.size(); ++s)
-        addBand(*m, plan, int(s), 0, plan.segments[s].length, kBallastWidth, kBallastBottom, kBallastTop, kBallastColor,
-                Mat4(1.0f));
-    return m;
+    return shapeAlongTrack(plan, kBallastWidth, kBallastBottom, kBallastTop);
 }
 
 std::shared_ptr<MeshData> TrackMeshes::plainStrip(const TrackPlan& plan) {
-    auto m = std::make_shared<MeshData>();
-    for (std::size_t s = 0; s < plan.segments.size(); ++s)
-        addBand(*m, plan, int(s), 0, plan.segments[s].length, plan.markerWidth, kPlainBottom, kPlainTop, Color{},
-                Mat4(1.0f));
-    return m;
+    return shapeAlongTrack(plan, plan.markerWidth, kPlainBottom, kPlainTop);
 }
 
 }  // namespace chuchu
