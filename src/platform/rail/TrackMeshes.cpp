@@ -46,22 +46,16 @@ std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, flo
     return out;
 }
 
-// Quads a sweep over `steps` steps adds: four sides a step and the two ends.
-std::size_t sweepQuads(int steps) { return 4 * std::size_t(steps) + 2; }
-constexpr std::size_t kBlockQuads = 6;
-int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
-
-// Room for `quads` more, so that a long track's arrays are allocated once, at their size.
-void reserveQuads(MeshData& m, std::size_t quads, bool drawn) {
-    m.positions.reserve(m.positions.size() + 4 * quads);
+// Room for what is added next, so that a long track's arrays are allocated once, at their size.
+void reserve(MeshData& m, std::size_t vertices, std::size_t quads, bool drawn) {
+    m.positions.reserve(m.positions.size() + vertices);
     m.indices.reserve(m.indices.size() + 6 * quads);
     if (!drawn) return;
-    m.normals.reserve(m.normals.size() + 4 * quads);
-    m.colors.reserve(m.colors.size() + 4 * quads);
+    m.normals.reserve(m.normals.size() + vertices);
+    m.colors.reserve(m.colors.size() + vertices);
 }
 
-// `color` null: a shape for rays and contacts only, with no normals or colours.
-void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color* color) {
+void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color& color) {
     Vec3 n = glm::cross(b - a, c - a);
     if (glm::dot(n, outward) < 0) {
         std::swap(b, d);
@@ -72,38 +66,75 @@ void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, c
     const auto base = std::uint32_t(m.positions.size());
     for (const Vec3& p : {a, b, c, d}) {
         m.positions.push_back(p);
-        if (!color) continue;
         m.normals.push_back(n);
-        m.colors.push_back(*color);
+        m.colors.push_back(color);
     }
     for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + k);
 }
 
-// A solid of rectangular section swept along the frames: left..right across, bottom..top up.
-void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float right, float bottom, float top,
-           const Color* color, const Vec3& up) {
-    auto corner = [&](const Frame& f, float x, float y) { return f.point + f.right * x + up * y; };
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        const Frame& f = frames[i];
-        const Frame& g = frames[i + 1];
-        addQuad(m, corner(f, left, top), corner(f, right, top), corner(g, right, top), corner(g, left, top), up, color);
-        addQuad(m, corner(f, left, bottom), corner(g, left, bottom), corner(g, right, bottom), corner(f, right, bottom),
-                -up, color);
-        addQuad(m, corner(f, left, bottom), corner(f, left, top), corner(g, left, top), corner(g, left, bottom), -f.right,
-                color);
-        addQuad(m, corner(f, right, bottom), corner(g, right, bottom), corner(g, right, top), corner(f, right, top),
-                f.right, color);
-    }
-    const Frame& first = frames.front();
-    const Frame& last = frames.back();
-    addQuad(m, corner(first, left, bottom), corner(first, right, bottom), corner(first, right, top),
-            corner(first, left, top), -first.forward, color);
-    addQuad(m, corner(last, left, bottom), corner(last, right, bottom), corner(last, right, top), corner(last, left, top),
-            last.forward, color);
+// The same two triangles over vertices already there (a shape, which has no normals to tell apart).
+void addQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const Vec3& outward) {
+    const Vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    if (glm::dot(n, outward) < 0) std::swap(b, d);
+    for (std::uint32_t k : {a, b, c, a, c, d}) m.indices.push_back(k);
 }
 
+// The corners of a swept section.
+enum Corner { kLeftBottom, kRightBottom, kRightTop, kLeftTop };
+struct Place {
+    std::size_t frame;
+    Corner corner;
+};
+
+// The quads of a solid swept along the frames, each with the way out: four sides a
+// step, then the two ends.
+template <class Quad> void forEachSweptQuad(const std::vector<Frame>& frames, const Vec3& up, Quad quad) {
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        quad(Place{i, kLeftTop}, Place{i, kRightTop}, Place{i + 1, kRightTop}, Place{i + 1, kLeftTop}, up);
+        quad(Place{i, kLeftBottom}, Place{i + 1, kLeftBottom}, Place{i + 1, kRightBottom}, Place{i, kRightBottom}, -up);
+        quad(Place{i, kLeftBottom}, Place{i, kLeftTop}, Place{i + 1, kLeftTop}, Place{i + 1, kLeftBottom}, -f.right);
+        quad(Place{i, kRightBottom}, Place{i + 1, kRightBottom}, Place{i + 1, kRightTop}, Place{i, kRightTop}, f.right);
+    }
+    const std::size_t last = frames.size() - 1;
+    quad(Place{0, kLeftBottom}, Place{0, kRightBottom}, Place{0, kRightTop}, Place{0, kLeftTop}, -frames.front().forward);
+    quad(Place{last, kLeftBottom}, Place{last, kRightBottom}, Place{last, kRightTop}, Place{last, kLeftTop},
+         frames.back().forward);
+}
+
+// Quads a sweep over `steps` steps adds: four sides a step and the two ends.
+std::size_t sweepQuads(int steps) { return 4 * std::size_t(steps) + 2; }
+
+// A solid of rectangular section swept along the frames: left..right across, bottom..top up.
+// `color` null: a shape for rays and contacts only, with each corner once and no normals or colours.
+void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float right, float bottom, float top,
+           const Color* color, const Vec3& up) {
+    auto corner = [&](const Place& p) {
+        const Frame& f = frames[p.frame];
+        const bool rightSide = p.corner == kRightBottom || p.corner == kRightTop;
+        const bool topSide = p.corner == kRightTop || p.corner == kLeftTop;
+        return f.point + f.right * (rightSide ? right : left) + up * (topSide ? top : bottom);
+    };
+    if (color) {
+        forEachSweptQuad(frames, up, [&](const Place& a, const Place& b, const Place& c, const Place& d, const Vec3& out) {
+            addQuad(m, corner(a), corner(b), corner(c), corner(d), out, *color);
+        });
+        return;
+    }
+    const auto first = std::uint32_t(m.positions.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        for (Corner k : {kLeftBottom, kRightBottom, kRightTop, kLeftTop}) m.positions.push_back(corner(Place{i, k}));
+    auto index = [&](const Place& p) { return first + std::uint32_t(p.frame * 4 + std::size_t(p.corner)); };
+    forEachSweptQuad(frames, up, [&](const Place& a, const Place& b, const Place& c, const Place& d, const Vec3& out) {
+        addQuad(m, index(a), index(b), index(c), index(d), out);
+    });
+}
+
+constexpr std::size_t kBlockQuads = 6;
+int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
+
 void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
-              const Vec3& half, const Color* color) {
+              const Vec3& half, const Color& color) {
     auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
     addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
     addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), -up, color);
@@ -116,7 +147,9 @@ void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up
 void band(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width, float bottom,
           float top, const Color* color, const Mat4& worldToLocal) {
     const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
-    reserveQuads(mesh, sweepQuads(stepsAlong(s1 - s0, kFrameStep)), color != nullptr);
+    const int steps = stepsAlong(s1 - s0, kFrameStep);
+    const std::size_t quads = sweepQuads(steps);
+    reserve(mesh, color ? 4 * quads : 4 * (std::size_t(steps) + 1), quads, color != nullptr);
     sweep(mesh, framesAlong(plan, segment, s0, s1, worldToLocal), -width / 2, width / 2, bottom, top, color, up);
 }
 
@@ -124,7 +157,8 @@ void rails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s
            const Color& color, const Mat4& worldToLocal) {
     const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
     const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
-    reserveQuads(mesh, 2 * sweepQuads(int(frames.size()) - 1), true);
+    const std::size_t quads = 2 * sweepQuads(int(frames.size()) - 1);
+    reserve(mesh, 4 * quads, quads, true);
     for (float side : {-1.0f, 1.0f}) {
         const float at = side * plan.gauge / 2;
         sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up);
@@ -169,8 +203,8 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
                  kBlockQuads * std::size_t(sleepersAlong(segment.length));
         distantQuads += 3 * sweepQuads(stepsAlong(segment.length, kDistantFrameStep));
     }
-    reserveQuads(*m, quads, true);
-    reserveQuads(*distant, distantQuads, true);
+    reserve(*m, 4 * quads, quads, true);
+    reserve(*distant, 4 * distantQuads, distantQuads, true);
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const float L = plan.segments[s].length;
         band(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, &kBallastColor, identity);
@@ -180,7 +214,7 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
             const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
             addBlock(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
-                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, &kSleeperColor);
+                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
         }
         const auto frames = framesAlong(plan, int(s), 0, L, identity, kDistantFrameStep);
         sweep(*distant, frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, &blend, up);

@@ -1,10 +1,11 @@
 // The track's meshes: allocated once at their size, the shapes for rays and contacts
-// with no look, and all of them in the mesh library for as long as their scene lives.
+// with each corner once and no look, and all of them in the mesh library for as long as their scene lives.
 #include "platform/rail/TrackMeshes.h"
 #include "platform/render/MeshLibrary.h"
 
 #include "RailTestScene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -41,7 +42,18 @@ TEST(TrackMeshes, ArraysAreAllocatedAtTheirSizeAndShapesHaveNoLook) {
     for (const Case& c : cases) {
         const MeshData& m = *c.mesh;
         ASSERT_GT(m.indices.size(), 0u) << c.what;
-        EXPECT_EQ(m.indices.size() * 2, m.positions.size() * 3) << c.what;  // quads
+        // Drawn: four corners of its own a quad (each face its normal); a shape: each corner once.
+        std::vector<int> uses(m.positions.size());
+        for (std::uint32_t i : m.indices) {
+            ASSERT_LT(i, m.positions.size()) << c.what;
+            ++uses[i];
+        }
+        EXPECT_GE(*std::min_element(uses.begin(), uses.end()), 1) << c.what;
+        if (c.drawn) {
+            EXPECT_EQ(m.indices.size() * 2, m.positions.size() * 3) << c.what;
+        } else {
+            EXPECT_GE(m.indices.size(), m.positions.size() * 4) << c.what;
+        }
         EXPECT_EQ(m.positions.capacity(), m.positions.size()) << c.what;
         EXPECT_EQ(m.indices.capacity(), m.indices.size()) << c.what;
         EXPECT_EQ(m.normals.size(), c.drawn ? m.positions.size() : 0u) << c.what;
