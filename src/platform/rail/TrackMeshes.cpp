@@ -168,6 +168,13 @@ void rails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s
 // A band of every segment for rays and contacts (world frame).
 std::shared_ptr<MeshData> shapeAlongTrack(const TrackPlan& plan, float width, float bottom, float top) {
     auto m = std::make_shared<MeshData>();
+    std::size_t corners = 0, quads = 0;
+    for (const auto& segment : plan.segments) {
+        const int steps = stepsAlong(segment.length, kFrameStep);
+        corners += 4 * (std::size_t(steps) + 1);
+        quads += sweepQuads(steps);
+    }
+    reserve(*m, corners, quads, false);
     for (std::size_t s = 0; s < plan.segments.size(); ++s)
         band(*m, plan, int(s), 0, plan.segments[s].length, width, bottom, top, nullptr, Mat4(1.0f));
     return m;
