@@ -1,14 +1,16 @@
 // Peak resident memory of the game with a window, playing level 5 (escena02) from the
-// menu, against an empty SDL + GL window that shows one cleared frame, each in a fresh
-// process. Besides the peaks, what the game's memory holds at the end of the level's
-// first seconds, from /proc/self/smaps: the heap and anonymous maps (the GL driver's
-// textures and buffers, the game's own data), the GL driver's code (LLVM, llvmpipe),
-// the font files and the rest of the files mapped; the ten biggest mappings go to
-// stderr. Uses SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise (x11 under
-// Xvfb is what a desktop window costs).
+// menu, against an empty SDL + GL window that shows one cleared frame, and against that
+// window drawing one triangle with a trivial shader (what wakes the GL driver's code
+// generator), each in a fresh process. Besides the peaks, what the game's memory holds
+// at the end of the level's first seconds, from /proc/self/smaps: the heap and anonymous
+// maps (the GL driver's textures and buffers, the game's own data), the GL driver's code
+// (LLVM, llvmpipe), the font files and the rest of the files mapped; the ten biggest
+// mappings go to stderr. Uses SDL's offscreen driver unless SDL_VIDEODRIVER says
+// otherwise (x11 under Xvfb is what a desktop window costs).
 #include "platform/app/Engine.h"
 #include "platform/app/Launcher.h"
 #include "platform/app/ModuleRegistry.h"
+#include "platform/render/Gl.h"
 
 #include "EmptyWindow.h"
 
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +128,41 @@ Report emptyWindow() {
     return r;
 }
 
+// The empty window drawing one triangle with a trivial program: what any window that
+// draws with a shader pays, the GL driver's code generator (LLVM under llvmpipe) woken.
+Report emptyWindowWithShader() {
+    Report r;
+    SDL_Window* w = openEmptyGlWindow();
+    if (!w) return r;
+    GLuint program = 0;
+    try {
+        program = gl::program("#version 300 es\n"
+                              "void main() {\n"
+                              "    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+                              "    gl_Position = vec4(p, 0.0, 1.0);\n"
+                              "}\n",
+                              "#version 300 es\n"
+                              "precision mediump float;\n"
+                              "out vec4 colour;\n"
+                              "void main() { colour = vec4(0.55, 0.78, 0.98, 1.0); }\n",
+                              "trivial");
+    } catch (const std::runtime_error&) {
+        return r;
+    }
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glUseProgram(program);
+    for (int i = 0; i < 3; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        SDL_GL_SwapWindow(w);
+    }
+    r.resident = residentNow();
+    r.ok = true;
+    return r;
+}
+
 // Samples the resident memory once the level has run a while.
 Resident g_sample;
 int g_levelFrames = 0;
@@ -183,14 +221,17 @@ void BM_PeakMemoryLevel5(benchmark::State& state) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     for (auto _ : state) {
         const Report empty = inChild(emptyWindow);
+        const Report shaded = inChild(emptyWindowWithShader);
         const Report game = inChild(gameInLevel5);
-        if (!empty.ok || !game.ok) {
+        if (!empty.ok || !shaded.ok || !game.ok) {
             state.SkipWithError("no window, or the level did not run");
             return;
         }
         report(state, "empty_", empty);
+        report(state, "shader_", shaded);
         report(state, "game_", game);
         state.counters["over_empty_MiB"] = (game.peakKiB - empty.peakKiB) / 1024.0;
+        state.counters["over_shader_MiB"] = (game.peakKiB - shaded.peakKiB) / 1024.0;
     }
 }
 

@@ -198,7 +198,13 @@ std::uint64_t poseKeyOf(const GameObject& o) {
 
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are made for 4,096 touching pairs and written through at once
+    // (4.4 MB); a level has well under a hundred, and a pool that runs out takes from the heap.
+    constexpr int kPooledPairs = 256;
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    s.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.pairFilter = std::make_unique<NoStaticPairs>();

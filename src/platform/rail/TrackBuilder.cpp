@@ -55,19 +55,24 @@ std::string meshName(const TrackPlan& plan, const std::string& part) { return "t
 
 }  // namespace
 
-void buildTrackObjects(GameObject& holder, const TrackPlan& plan) {
+void buildTrackObjects(GameObject& holder, const TrackPlan& plan, std::vector<TrackMesh>& added) {
     const Quat none(1, 0, 0, 0);
+    auto addMesh = [&](const std::string& name, std::shared_ptr<MeshData> mesh) {
+        added.push_back({name, mesh.get()});
+        MeshLibrary::add(name, std::move(mesh));
+    };
 
     GameObject& bed = child(holder, plan.bedName, Vec3(0), none);
-    MeshLibrary::add(meshName(plan, "plain"), TrackMeshes::plainStrip(plan));
+    addMesh(meshName(plan, "plain"), TrackMeshes::plainStrip(plan));
     addMeshCollider(bed, meshName(plan, "plain"), "markers");
 
     GameObject& look = child(holder, "trazado", Vec3(0), none);
     // Rails, sleepers and ballast are closed blocks: their back faces are never seen.
     auto visual = TrackMeshes::visual(plan);
     visual->closed = true;
-    MeshLibrary::add(meshName(plan, "visual"), visual);
-    MeshLibrary::add(meshName(plan, "ballast"), TrackMeshes::ballast(plan));
+    visual->onlyDrawn = true;
+    addMesh(meshName(plan, "visual"), visual);
+    addMesh(meshName(plan, "ballast"), TrackMeshes::ballast(plan));
     addRenderer(look, meshName(plan, "visual"));
     addMeshCollider(look, meshName(plan, "ballast"), "ground");
 
@@ -78,10 +83,9 @@ void buildTrackObjects(GameObject& holder, const TrackPlan& plan) {
         GameObject& o = child(holder, m.name, centre.position + Vec3(0, kMarkerTop, 0), yawOf(centre.heading));
         auto mesh = std::make_shared<MeshData>();
         TrackMeshes::addBand(*mesh, plan, m.segment, m.distance, m.distance + m.length,
-                             m.width > 0 ? m.width : plan.markerWidth, kMarkerBottom, kMarkerTop, Color{},
-                             worldToLocal(o));
+                             m.width > 0 ? m.width : plan.markerWidth, kMarkerBottom, kMarkerTop, worldToLocal(o));
         const std::string name = meshName(plan, "marker" + std::to_string(i));
-        MeshLibrary::add(name, mesh);
+        addMesh(name, mesh);
         addMeshCollider(o, name, "markers");
     }
 
@@ -101,14 +105,15 @@ void buildTrackObjects(GameObject& holder, const TrackPlan& plan) {
             const Mat4 local = worldToLocal(o);
             auto strip = std::make_shared<MeshData>();
             TrackMeshes::addBand(*strip, plan, e.segment, s0, s1, plan.markerWidth * 0.9f, kBladeBottom, kBladeTop,
-                                 Color{}, local);
+                                 local);
             auto blades = std::make_shared<MeshData>();
             blades->closed = true;
+            blades->onlyDrawn = true;
             TrackMeshes::addRails(*blades, plan, e.segment, s0, s1, kRailTop - 0.02f, kRailTop + 0.03f, kBladeColor,
                                   local);
             const std::string id = std::to_string(k) + "_" + std::to_string(b);
-            MeshLibrary::add(meshName(plan, "route" + id), strip);
-            MeshLibrary::add(meshName(plan, "blades" + id), blades);
+            addMesh(meshName(plan, "route" + id), strip);
+            addMesh(meshName(plan, "blades" + id), blades);
             addMeshCollider(o, meshName(plan, "route" + id), "markers");
             addRenderer(o, meshName(plan, "blades" + id));
         }

@@ -1,6 +1,7 @@
 #include "platform/rail/TrackLayout.h"
 
 #include "platform/rail/RailNetwork.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -36,7 +37,12 @@ void TrackLayout::build() {
     RailNetwork& net = scene().service<RailNetwork>();
     net.attach(scene());
     planIndex_ = net.addPlan(std::move(plan));
-    buildTrackObjects(object(), net.plans()[planIndex_]);
+    buildTrackObjects(object(), net.plans()[planIndex_], meshes_);
+}
+
+TrackLayout::~TrackLayout() {
+    // A scene loaded anew under the same plan may have put its own there already.
+    for (const TrackMesh& m : meshes_) MeshLibrary::removeIfSame(m.name, m.mesh);
 }
 
 namespace {

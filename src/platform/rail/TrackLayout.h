@@ -15,23 +15,35 @@
 #include "platform/scene/Component.h"
 
 #include <string>
+#include <vector>
 
 namespace chuchu {
 
+struct MeshData;
 class TrackPlan;
+
+// A mesh a track put in the library, and the name it is under.
+struct TrackMesh {
+    std::string name;
+    const MeshData* mesh = nullptr;
+};
 
 class TrackLayout : public Component {
 public:
     std::string layout;
 
+    ~TrackLayout() override;
     // Reads the plan and builds its objects (throws DataError); done by the field reader.
     void build();
 
 private:
     int planIndex_ = -1;
+    // What it put in the library goes with the scene.
+    std::vector<TrackMesh> meshes_;
 };
 
-// Turns a plan into scene objects under `holder`; returns nothing, throws DataError.
-void buildTrackObjects(GameObject& holder, const TrackPlan& plan);
+// Turns a plan into scene objects under `holder`; throws DataError. The meshes it adds
+// to the library are appended to `meshes`, also when it throws.
+void buildTrackObjects(GameObject& holder, const TrackPlan& plan, std::vector<TrackMesh>& meshes);
 
 }  // namespace chuchu

@@ -30,14 +30,15 @@ constexpr float kMarkerBottom = 0.14f, kMarkerTop = 0.30f;
 class TrackMeshes {
 public:
     // A band along a stretch of one segment: `width` across the track, between two
-    // heights above it, in the frame given by `worldToLocal`.
+    // heights above it, in the frame given by `worldToLocal`. For rays and contacts:
+    // positions and triangles, no normals or colours.
     static void addBand(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width,
-                        float bottom, float top, const Color& color, const Mat4& worldToLocal);
+                        float bottom, float top, const Mat4& worldToLocal);
     // Rails, sleepers and ballast of every segment (world frame), for the renderer.
     static std::shared_ptr<MeshData> visual(const TrackPlan& plan);
-    // The ballast alone, for the ground collider.
+    // The ballast alone, for the ground collider (no normals or colours).
     static std::shared_ptr<MeshData> ballast(const TrackPlan& plan);
-    // The plain-track strip of every segment, for rays.
+    // The plain-track strip of every segment, for rays (no normals or colours).
     static std::shared_ptr<MeshData> plainStrip(const TrackPlan& plan);
     // The rails of a stretch drawn in a bright colour just above the normal rails:
     // the look of a blade piece.

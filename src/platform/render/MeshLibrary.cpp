@@ -18,4 +18,16 @@ std::shared_ptr<const MeshData> MeshLibrary::findOrNull(const std::string& name)
 
 void MeshLibrary::remove(const std::string& name) { meshes().erase(name); }
 
+void MeshLibrary::removeIfSame(const std::string& name, const MeshData* mesh) {
+    auto it = meshes().find(name);
+    if (it != meshes().end() && it->second.get() == mesh) meshes().erase(it);
+}
+
+void MeshData::releaseArrays() {
+    std::vector<Vec3>().swap(positions);
+    std::vector<Vec3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<std::uint32_t>().swap(indices);
+}
+
 }  // namespace chuchu

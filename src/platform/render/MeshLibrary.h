@@ -31,6 +31,14 @@ struct MeshData {
     // metres would be under a pixel or two on screen are drawn from it instead.
     std::shared_ptr<const MeshData> distant;
     float distantDetail = 0;
+    // Only ever drawn, by one renderer (a track's rails and sleepers): once its buffers
+    // are on the GPU, its arrays and its distant copy's are let go (tens of megabytes
+    // for a long track) and the buffers stay for as long as the mesh lives. Nothing
+    // else may read them: a collider naming it would find no triangles.
+    bool onlyDrawn = false;
+
+    // Empties the vertex and index arrays and returns their memory.
+    void releaseArrays();
 };
 
 class MeshLibrary {
@@ -39,6 +47,8 @@ public:
     static void add(const std::string& name, std::shared_ptr<MeshData> mesh);
     static std::shared_ptr<const MeshData> findOrNull(const std::string& name);
     static void remove(const std::string& name);
+    // Removes the named mesh if it is still `mesh` (not one added since under that name).
+    static void removeIfSame(const std::string& name, const MeshData* mesh);
 };
 
 }  // namespace chuchu

@@ -304,7 +304,7 @@ void SceneRenderer::sceneUnloading() {
     items_.clear();
     still_.clear();
     staticValid_ = false;
-    release([](const GpuMesh& g) { return !g.primitive; });
+    release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
@@ -320,6 +320,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     g.version = mesh->version;
     g.source = mesh;
     g.primitive = primitive;
+    g.onlyCopy = false;
     const std::size_t n = mesh->positions.size();
     // 24 bytes a vertex: position, normal in shorts, colour in bytes.
     struct Vertex {
@@ -396,6 +397,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
             }
         }
     }
+    // What a long track needs while it is uploaded is less with the sorting's lists gone.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(order);
+    std::vector<std::uint32_t>().swap(tris);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     g.indexCount = GLsizei(idx.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -415,6 +419,15 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         for (Chunk& c : g.chunks) {
             const auto it = byCell.find(c.cell);
             c.distant = it == byCell.end() ? -1 : it->second;
+        }
+    }
+    // Made non-const by its maker (primitives are never only drawn).
+    if (mesh->onlyDrawn) {
+        const_cast<MeshData&>(*mesh).releaseArrays();
+        g.onlyCopy = true;
+        if (g.distant) {
+            const_cast<MeshData&>(*mesh->distant).releaseArrays();
+            meshes_[g.distant].onlyCopy = true;
         }
     }
     return g;

@@ -63,7 +63,8 @@ public:
     static constexpr float kDetailPixels = 2.5f;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
-    // shared by every scene; a built mesh still wanted is uploaded again when drawn.
+    // shared by every scene; a built mesh still wanted is uploaded again when drawn, and
+    // one whose arrays were let go after its upload keeps its buffers until it is gone.
     void sceneUnloading();
     // Meshes with buffers on the GPU (tests).
     std::size_t meshesOnGpu() const { return meshes_.size(); }
@@ -87,6 +88,8 @@ private:
         // The mesh the buffers hold: once nothing else keeps it, nothing can draw it again.
         std::weak_ptr<const MeshData> source;
         bool primitive = false;
+        // The mesh's arrays were let go once these buffers held them: the buffers stay while it lives.
+        bool onlyCopy = false;
     };
     struct Instance {
         float model[16];

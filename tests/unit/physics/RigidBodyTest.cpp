@@ -141,6 +141,18 @@ TEST(RigidBodies, CompoundBodyFromChildCollidersLandsOnItsLowestChild) {
     EXPECT_NEAR(s.find("carro").position().y, 1.5f, 0.05f);
 }
 
+TEST(RigidBodies, FourHundredBoxesLandOnTheGroundMorePairsThanThePoolsHold) {
+    // Each box touches the ground alone: 400 touching pairs, past what Bullet's pools are made for.
+    std::string objects = chuchu::test::kGround;
+    for (int i = 0; i < 400; ++i)
+        objects += R"(, {"name": "c)" + std::to_string(i) + R"(", "position": [)" + std::to_string(2 * (i % 20) - 19) +
+                   ", 1, " + std::to_string(2 * (i / 20) - 19) +
+                   R"(], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [1, 1, 1]}]})";
+    PhysicsScene s(objects);
+    s.steps(100);
+    for (int i = 0; i < 400; ++i) EXPECT_NEAR(s.find("c" + std::to_string(i)).position().y, 0.5f, 0.02f) << i;
+}
+
 TEST(RigidBodies, TheModuleStepsTheWorldAtFixedSteps) {
     PhysicsScene s(kFreeBox);
     const auto before = s.world().stepCount();

@@ -1,7 +1,8 @@
 // The 3D view's copies of meshes on the GPU: the built meshes of a scene go with it,
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
-// scene runs leaves no buffers behind; culling never drops what is in view; the
-// static shadow map follows what stands still.
+// scene runs leaves no buffers behind; a mesh only drawn lets go of its arrays and keeps
+// its buffers while it lives; culling never drops what is in view; the static shadow map
+// follows what stands still.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 using namespace chuchu;
 
@@ -337,4 +339,79 @@ TEST(SceneRenderer, ShadowsOfClosedMirroredAndOpenMeshesStandStillOrMoving) {
     }
     MeshLibrary::remove("test/up");
     MeshLibrary::remove("test/down");
+}
+
+namespace {
+
+// A wall 2 m wide in 2.5 cm strips, red, cut into 0.5 m chunks; its distant copy green.
+std::shared_ptr<MeshData> stripedWall(bool onlyDrawn) {
+    auto wall = std::make_shared<MeshData>();
+    auto distant = std::make_shared<MeshData>();
+    auto quad = [](MeshData& m, float x0, float x1, Color c) {
+        const auto b = std::uint32_t(m.positions.size());
+        m.positions.insert(m.positions.end(), {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}});
+        m.colors.insert(m.colors.end(), 4, c);
+        m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    };
+    for (int i = 0; i < 80; ++i) quad(*wall, -1.0f + 0.025f * float(i), -0.975f + 0.025f * float(i), Color{1, 0, 0, 1});
+    for (int i = 0; i < 4; ++i) quad(*distant, -1.0f + 0.5f * float(i), -0.5f + 0.5f * float(i), Color{0, 1, 0, 1});
+    wall->chunkSize = 0.5f;
+    wall->distant = distant;
+    wall->distantDetail = 0.1f;
+    wall->onlyDrawn = onlyDrawn;
+    return wall;
+}
+
+std::vector<std::uint8_t> wholeView(int width, int height) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+}  // namespace
+
+TEST(SceneRenderer, MeshOnlyDrawnLetsGoOfItsArraysAndLooksTheSameUntilItIsGone) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Two objects share the mesh; seen from 5 m they are drawn from it, from 60 m from its
+    // distant copy. Each distance is a scene of its own, loaded after the last one went,
+    // as when a level is left and played again while its track is kept.
+    auto sceneAt = [](const char* distance) {
+        return SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -)") + distance + R"(], "components": [{"type": "Camera", "clearColor": [0, 0, 1, 1]}]},
+  {"name": "left", "position": [-1.5, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "test/drawn", "material": "unlit"}]},
+  {"name": "right", "position": [1.5, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "test/drawn", "material": "unlit"}]}
+]})", "drawn.json", "drawn");
+    };
+    std::vector<std::uint8_t> kept[2];
+    for (bool onlyDrawn : {false, true}) {
+        auto wall = stripedWall(onlyDrawn);
+        const MeshData& distant = *wall->distant;
+        MeshLibrary::add("test/drawn", wall);
+        for (int d = 0; d < 2; ++d) {
+            auto scene = sceneAt(d == 0 ? "5" : "60");
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().instances, 2) << onlyDrawn;
+            EXPECT_EQ(renderer.lastStats().distantTriangles > 0, d == 1) << onlyDrawn;
+            const auto view = wholeView(256, 256);
+            if (!onlyDrawn) kept[d] = view;
+            else EXPECT_TRUE(view == kept[d]) << "drawn from " << (d == 0 ? "near" : "far") << " after its arrays went";
+            renderer.draw(*scene, 256, 256);
+            EXPECT_TRUE(wholeView(256, 256) == view) << onlyDrawn;
+            renderer.sceneUnloading();
+        }
+        const bool arraysGone = wall->positions.empty() && wall->colors.empty() && wall->indices.empty() &&
+                                distant.positions.empty() && distant.colors.empty() && distant.indices.empty();
+        EXPECT_EQ(arraysGone, onlyDrawn);
+        EXPECT_EQ(wall->positions.capacity() == 0 && distant.indices.capacity() == 0, onlyDrawn);
+        // Its buffers (and its copy's) stay past the scene only while the mesh lives.
+        EXPECT_EQ(renderer.meshesOnGpu(), onlyDrawn ? 2u : 0u);
+        MeshLibrary::remove("test/drawn");
+        wall.reset();
+        renderer.draw(*SceneLoader::loadText(R"({"objects": [{"name": "cam", "components": [{"type": "Camera"}]}]})",
+                                             "empty.json", "empty"),
+                      256, 256);
+        EXPECT_EQ(renderer.meshesOnGpu(), 0u);
+    }
 }
