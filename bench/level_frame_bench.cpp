@@ -9,8 +9,8 @@
 // Also prints the run's peak resident memory. Each level is drawn with its 3D view at
 // the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
 // full-size user interface as the adaptive resolution does on a slow machine.
+#include "BenchSetup.h"
 #include "platform/app/Engine.h"
-#include "platform/app/ModuleRegistry.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -29,34 +29,7 @@ using namespace chuchu;
 
 namespace {
 
-struct Setup {
-    Setup() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("CHUCHU_WINDOW_SIZE", "1280x720", 1);
-        EngineSettings settings;
-        settings.headless = true;
-        engine = std::make_unique<Engine>(settings);
-        ModuleRegistry::installAll(*engine);
-        renderer = std::make_unique<Renderer>(true);
-    }
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
-}
-
 double g_emptySeconds = 0, g_emptyCpu = 0;
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 double peakMiB() {
     rusage u{};

@@ -11,8 +11,8 @@
 // drawn, what stands still settled), so that it also runs under callgrind for
 // instruction counts of the drawing alone:
 //   LP_NUM_THREADS=2 valgrind --tool=callgrind --collect-atstart=no bench_main_thread_bench
+#include "BenchSetup.h"
 #include "platform/app/Engine.h"
-#include "platform/app/ModuleRegistry.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -39,33 +39,6 @@ namespace {
 constexpr int kWarmUpFrames = 40;
 constexpr int kFrames = 30;
 
-struct Setup {
-    Setup() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("CHUCHU_WINDOW_SIZE", "1280x720", 1);
-        EngineSettings settings;
-        settings.headless = true;
-        engine = std::make_unique<Engine>(settings);
-        ModuleRegistry::installAll(*engine);
-        renderer = std::make_unique<Renderer>(true);
-    }
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
-}
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
     Setup& s = setup();
     std::string error;
@@ -88,11 +61,11 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
         const float dz = (frame++ % 2) ? 0.05f : -0.05f;
         for (auto& [car, home] : cars) car->setLocalPosition(home + Vec3(0, 0, dz));
         const auto w0 = std::chrono::steady_clock::now();
-        const double t0 = threadSeconds();
+        const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (measured) CALLGRIND_TOGGLE_COLLECT;
         s.renderer->drawFrame(s.engine->scene());
         if (measured) CALLGRIND_TOGGLE_COLLECT;
-        mainSeconds = threadSeconds() - t0;
+        mainSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
         glFinish();
         wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     };

@@ -8,8 +8,8 @@
 // level's clock) is measured too: its texture is made again each time. The menu's whole
 // frame (3D view and UI, as the game draws it) is measured as well.
 // Headless (SDL's offscreen driver): glFinish stands for the swap.
+#include "BenchSetup.h"
 #include "platform/app/Engine.h"
-#include "platform/app/ModuleRegistry.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
@@ -28,33 +28,11 @@ using namespace chuchu;
 
 namespace {
 
-struct Setup {
-    Setup() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("CHUCHU_WINDOW_SIZE", "1280x720", 1);
-        EngineSettings settings;
-        settings.headless = true;
-        engine = std::make_unique<Engine>(settings);
-        ModuleRegistry::installAll(*engine);
-        renderer = std::make_unique<Renderer>(true);
-        ui = std::make_unique<UiRenderer>();
-    }
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<UiRenderer> ui;
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
-}
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+// Its own UI renderer, made once the renderer has its GL context.
+chuchu::UiRenderer& ui() {
+    setup();
+    static chuchu::UiRenderer u;
+    return u;
 }
 
 double g_emptyCpu = 0;
@@ -98,19 +76,19 @@ void uiFrame(benchmark::State& state, const std::string& sceneName, Level level,
             return;
         }
     }
-    for (int i = 0; i < 3; ++i) s.ui->draw(s.engine->scene(), 1280, 720);
+    for (int i = 0; i < 3; ++i) ui().draw(s.engine->scene(), 1280, 720);
     int n = 0;
     const double c0 = cpuSeconds();
     for (auto _ : state) {
         if (counter) counter->setText(std::to_string(n++ % 1000));
         s.renderer->drawEmptyFrame();
-        s.ui->draw(s.engine->scene(), 1280, 720);
+        ui().draw(s.engine->scene(), 1280, 720);
         glFinish();
     }
     const double cpu = (cpuSeconds() - c0) / double(state.iterations());
     state.counters["cpu_ms"] = cpu * 1e3;
     state.counters["ui_cpu_ms"] = (cpu - g_emptyCpu) * 1e3;
-    const UiRenderer::Stats& stats = s.ui->lastStats();
+    const UiRenderer::Stats& stats = ui().lastStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
     state.counters["Mpixels"] = stats.pixels * 1e-6;
