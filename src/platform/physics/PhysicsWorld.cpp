@@ -524,6 +524,11 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
         }
         if (push > kWakeAcceleration || torque != Vec3(0)) rb.activate(true);
         else if (!rb.isActive()) continue;
+        // Bullet puts a body to sleep once it has rested longer than kSleepAfter (its
+        // rest counted after the step): a body with a shorter rest time that is still
+        // at rest after this step has rested long enough.
+        if (b->restTime < kSleepAfter && rb.getDeactivationTime() + dt > b->restTime)
+            rb.setDeactivationTime(kSleepAfter);
         Vec3 v = toGlm(rb.getLinearVelocity());
         v += pull * dt;
         v *= std::max(0.0f, 1.0f - b->drag * dt);

@@ -9,7 +9,7 @@
 //   4. poses written back to the objects;
 //   5. contact-begin and trigger-enter calls to the live behaviours of the objects.
 // A body that has been slower than 5 cm/s (a railed car: along its track) for a
-// second falls asleep: Bullet does not move it or work out its contacts with static
+// second (or its shorter restTime) falls asleep: Bullet does not move it or work out its contacts with static
 // objects and other sleepers until a moving body comes near it (their boxes meet)
 // or game code pushes, places, turns, frees or sets the speed of it, or a static
 // object at it is switched on, off or moved. Two static objects are never paired. Everything runs on the main thread; the same scene and
