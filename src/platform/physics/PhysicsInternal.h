@@ -9,6 +9,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,9 +31,24 @@ constexpr int Solid = Cars | Stops | Scenery | Ground;
 
 int groupOf(CollisionLayer layer);
 
-// A mesh collider's triangles and their Bullet tree. Building the tree is the
-// dearest part of a rebuild (the track's), so the world keeps it per collider
-// while the collider, its mesh and its scale stay the same.
+// The triangles of a mesh by where they lie seen from above: rays go straight down,
+// so a ray needs only the triangles of the cell under it, and the grid is built in
+// one pass (a tree takes many).
+// Only the cells that hold triangles are kept (a track covers little of its box).
+struct DownRayGrid {
+    float x0 = 0, z0 = 0;  // corner of cell (0, 0)
+    float cell = 1;        // side of a cell, about a triangle's size
+    std::vector<std::int64_t> cells;  // numbers of the cells that hold triangles, ascending
+    std::vector<int> start;           // per kept cell, its first entry in `triangles`; one more at the end
+    std::vector<int> triangles;       // triangle numbers, cell by cell
+    std::vector<float> boxes;         // per triangle its box from above, slightly widened: x0, x1, z0, z1
+};
+
+// A mesh collider's triangles, their grid for the rays and, when Bullet collides
+// with the mesh, their Bullet tree. Building the tree is the dearest part of a
+// rebuild (the track's), so the world keeps it per collider while the collider,
+// its mesh and its scale stay the same; a mesh only rays see (the track's bed and
+// markers) gets none.
 struct MeshShape {
     std::string meshName;
     std::shared_ptr<const void> source;  // the MeshLibrary data it was made from
@@ -40,8 +56,13 @@ struct MeshShape {
     std::vector<btVector3> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;  // its box always, its tree when `tree`
+    bool tree = false;
+    DownRayGrid grid;
 };
+
+// Fills mesh.grid from mesh.vertices and mesh.indices.
+void buildDownRayGrid(MeshShape& mesh);
 
 // One collider turned into a Bullet shape, placed relative to its entry's root.
 struct ChildShape {

@@ -7,6 +7,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,7 +92,92 @@ struct NearestTriangle : btTriangleRaycastCallback {
     }
 };
 
+// Cell coordinates are kept well inside 32 bits; a cell's number packs both.
+constexpr float kCellLimit = 1e9f;
+int cellOf(float v, float origin, float cell) {
+    return int(std::clamp(std::floor((v - origin) / cell), -kCellLimit, kCellLimit));
+}
+std::int64_t cellNumber(int ix, int iz) { return (std::int64_t(iz) << 32) + std::int64_t(std::uint32_t(ix)); }
+
+// The triangles a ray from `from` to `to` can hit, each given to Bullet's own ray
+// test, as its tree would: the same hits to the last bit.
+void raycastGrid(const MeshShape& mesh, btTriangleCallback& callback, const btVector3& from, const btVector3& to) {
+    const DownRayGrid& g = mesh.grid;
+    if (g.cells.empty()) return;
+    const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
+    const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
+    const int ix0 = cellOf(x0, g.x0, g.cell), ix1 = cellOf(x1, g.x0, g.cell);
+    const int iz0 = cellOf(z0, g.z0, g.cell), iz1 = cellOf(z1, g.z0, g.cell);
+    btVector3 triangle[3];
+    for (int iz = iz0; iz <= iz1; ++iz)
+        for (int ix = ix0; ix <= ix1; ++ix) {
+            const auto it = std::lower_bound(g.cells.begin(), g.cells.end(), cellNumber(ix, iz));
+            if (it == g.cells.end() || *it != cellNumber(ix, iz)) continue;
+            const std::size_t c = std::size_t(it - g.cells.begin());
+            for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
+                const int t = g.triangles[std::size_t(k)];
+                const float* box = &g.boxes[4 * std::size_t(t)];
+                if (box[1] < x0 || box[0] > x1 || box[3] < z0 || box[2] > z1) continue;
+                for (int j = 0; j < 3; ++j) triangle[j] = mesh.vertices[std::size_t(mesh.indices[std::size_t(3 * t + j)])];
+                callback.processTriangle(triangle, 0, t);
+            }
+        }
+}
+
 }  // namespace
+
+void buildDownRayGrid(MeshShape& mesh) {
+    DownRayGrid& g = mesh.grid;
+    g = DownRayGrid{};
+    const std::size_t n = mesh.indices.size() / 3;
+    if (n == 0) return;
+    // Each triangle's box from above, a little wider than the triangle: Bullet's ray
+    // test counts a ray passing a ten-thousandth of the triangle's height outside an
+    // edge as a hit.
+    std::vector<float>& boxes = g.boxes;
+    boxes.resize(4 * n);
+    float lx = BT_LARGE_FLOAT, lz = BT_LARGE_FLOAT, size = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+        for (int j = 0; j < 3; ++j) {
+            const btVector3& v = mesh.vertices[std::size_t(mesh.indices[3 * t + std::size_t(j)])];
+            x0 = std::min(x0, v.x());
+            x1 = std::max(x1, v.x());
+            z0 = std::min(z0, v.z());
+            z1 = std::max(z1, v.z());
+        }
+        const float slack = 1e-3f * std::max(x1 - x0, z1 - z0) + 1e-4f;
+        boxes[4 * t] = x0 - slack;
+        boxes[4 * t + 1] = x1 + slack;
+        boxes[4 * t + 2] = z0 - slack;
+        boxes[4 * t + 3] = z1 + slack;
+        lx = std::min(lx, boxes[4 * t]);
+        lz = std::min(lz, boxes[4 * t + 2]);
+        size += std::max(boxes[4 * t + 1] - boxes[4 * t], boxes[4 * t + 3] - boxes[4 * t + 2]);
+    }
+    // Cells of a triangle's mean size: a triangle lies in a few cells, a cell holds a few triangles.
+    g.cell = std::max(size / float(n), 1e-3f);
+    g.x0 = lx;
+    g.z0 = lz;
+    std::vector<std::pair<std::int64_t, int>> placed;
+    placed.reserve(4 * n);
+    for (std::size_t t = 0; t < n; ++t) {
+        const int ix0 = cellOf(boxes[4 * t], g.x0, g.cell), ix1 = cellOf(boxes[4 * t + 1], g.x0, g.cell);
+        const int iz0 = cellOf(boxes[4 * t + 2], g.z0, g.cell), iz1 = cellOf(boxes[4 * t + 3], g.z0, g.cell);
+        for (int iz = iz0; iz <= iz1; ++iz)
+            for (int ix = ix0; ix <= ix1; ++ix) placed.emplace_back(cellNumber(ix, iz), int(t));
+    }
+    std::sort(placed.begin(), placed.end());
+    g.triangles.reserve(placed.size());
+    for (const auto& [cell, t] : placed) {
+        if (g.cells.empty() || g.cells.back() != cell) {
+            g.cells.push_back(cell);
+            g.start.push_back(int(g.triangles.size()));
+        }
+        g.triangles.push_back(t);
+    }
+    g.start.push_back(int(g.triangles.size()));
+}
 
 float rayTestChild(const ChildShape& child, const btVector3& from, const btVector3& dir, float maxLength) {
     switch (child.kind) {
@@ -101,7 +187,7 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
     case Collider::Shape::Mesh: {
         const btVector3 to = from + dir * maxLength;
         NearestTriangle cb(from, to);
-        child.mesh->shape->performRaycast(&cb, from, to);
+        raycastGrid(*child.mesh, cb, from, to);
         return cb.fraction <= 1.0f ? cb.fraction * maxLength : kMiss;
     }
     }

@@ -39,6 +39,10 @@ const std::string kRayScene = std::string(chuchu::test::kGround) + R"(,
 
 #include "platform/render/MeshLibrary.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cmath>
+
 namespace {
 // A closed box 2 x 0.1 x 2 around the origin, faces wound outwards.
 void addSlabMesh() {
@@ -275,4 +279,67 @@ TEST(Rays, MeshTreeKeptAcrossARebuildAndMadeAgainWhenScaled) {
     s.steps(1);
     EXPECT_NE(meshTreeOf(s.world(), "agujas1Recta"), first);
     EXPECT_EQ(Physics::raycastDownName(scene, {2.5f, 0.8f, -3}, 0.7f).value_or(""), "agujas1Recta");
+}
+
+namespace {
+// What a ray down read from Bullet's own tree walk: the nearest front face.
+struct TreeNearest : btTriangleRaycastCallback {
+    float fraction = 2.0f;
+    TreeNearest(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, kF_FilterBackfaces) {}
+    btScalar reportHit(const btVector3&, btScalar hitFraction, int, int) override {
+        fraction = std::min(fraction, float(hitFraction));
+        return hitFraction;
+    }
+};
+}  // namespace
+
+// Rays read a mesh from a grid of its triangles seen from above, not from Bullet's
+// tree: the hits must be the same to the last bit, on a bumpy strip of long thin
+// triangles far from the origin (both faces, so some are seen from behind), with
+// rays through corners and along edges, tilted a little, and from inside.
+TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
+    auto mesh = std::make_shared<MeshShape>();
+    const int along = 60, across = 4;
+    const btVector3 origin(-230.0f, 0.3f, -75.0f), forward(0.8f, 0, 0.6f), right(-0.6f, 0, 0.8f);
+    for (int i = 0; i <= along; ++i)
+        for (int j = 0; j <= across; ++j) {
+            const float bump = 0.05f * std::sin(float(i) * 0.7f) * float(j % 2 ? 1 : -1);
+            mesh->vertices.push_back(origin + forward * (0.5f * float(i)) + right * (0.6f * float(j)) + btVector3(0, bump, 0));
+        }
+    for (int layer = 0; layer < 2; ++layer)  // the top, then the same faces wound downwards
+        for (int i = 0; i < along; ++i)
+            for (int j = 0; j < across; ++j) {
+                const int a = i * (across + 1) + j, b = a + across + 1;
+                const int up[6] = {a, a + 1, b, b, a + 1, b + 1};
+                for (int k = 0; k < 6; ++k) mesh->indices.push_back(up[layer ? 5 - k : k]);
+            }
+    mesh->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+        int(mesh->indices.size() / 3), mesh->indices.data(), int(3 * sizeof(int)), int(mesh->vertices.size()),
+        reinterpret_cast<btScalar*>(mesh->vertices.data()), int(sizeof(btVector3)));
+    mesh->shape = std::make_unique<btBvhTriangleMeshShape>(mesh->meshArray.get(), true);
+    mesh->tree = true;
+    buildDownRayGrid(*mesh);
+    ChildShape child;
+    child.kind = Collider::Shape::Mesh;
+    child.mesh = mesh;
+
+    std::vector<btVector3> starts;
+    for (const btVector3& v : mesh->vertices) starts.push_back(v + btVector3(0, 0.5f, 0));  // through corners
+    for (std::size_t k = 0; k + 1 < mesh->vertices.size(); ++k)  // along and across edges
+        starts.push_back((mesh->vertices[k] + mesh->vertices[k + 1]) * 0.5f + btVector3(0, 0.5f, 0));
+    for (int k = 0; k < 600; ++k)  // scattered over and beside the strip, some from below its top
+        starts.push_back(origin + forward * (0.053f * float(k)) + right * (0.0137f * float(k % 211) - 0.3f) +
+                         btVector3(0, k % 7 == 0 ? 0.02f : 0.6f, 0));
+    int hits = 0;
+    for (const btVector3& from : starts)
+        for (const btVector3& dir : {btVector3(0, -1, 0), btVector3(0.02f, -1, -0.01f).normalized()}) {
+            const float length = 0.8f;
+            TreeNearest tree(from, from + dir * length);
+            mesh->shape->performRaycast(&tree, from, from + dir * length);
+            const float expected = tree.fraction <= 1.0f ? tree.fraction * length : -1.0f;
+            const float got = rayTestChild(child, from, dir, length);
+            ASSERT_EQ(got, expected) << "from " << from.x() << "," << from.y() << "," << from.z();
+            hits += got >= 0;
+        }
+    EXPECT_GT(hits, int(starts.size()));  // most rays hit
 }
