@@ -31,24 +31,42 @@ constexpr int Solid = Cars | Stops | Scenery | Ground;
 
 int groupOf(CollisionLayer layer);
 
-// The triangles of a mesh by where they lie seen from above: rays go straight down,
-// so a ray needs only the triangles of the cell under it, and the grid is built in
-// one pass (a tree takes many).
+// The triangles of a mesh by where they lie seen from above: a ray goes straight
+// down and a body's box is about a triangle's size, so either needs the triangles
+// of a cell or a few, and the grid is built in one pass (a tree takes many).
 // Only the cells that hold triangles are kept (a track covers little of its box).
 struct DownRayGrid {
     float x0 = 0, z0 = 0;  // corner of cell (0, 0)
     float cell = 1;        // side of a cell, about a triangle's size
+    int rowFirst = 0, rowLast = -1;   // the rows (z) that hold triangles
     std::vector<std::int64_t> cells;  // numbers of the cells that hold triangles, ascending
     std::vector<int> start;           // per kept cell, its first entry in `triangles`; one more at the end
     std::vector<int> triangles;       // triangle numbers, cell by cell
-    std::vector<float> boxes;         // per triangle its box from above, slightly widened: x0, x1, z0, z1
+    std::vector<float> boxes;         // per triangle its box, slightly widened: x0, x1, z0, z1, y0, y1
 };
 
-// A mesh collider's triangles, their grid for the rays and, when Bullet collides
-// with the mesh, their Bullet tree. Building the tree is the dearest part of a
-// rebuild (the track's), so the world keeps it per collider while the collider,
-// its mesh and its scale stay the same; a mesh only rays see (the track's bed and
-// markers) gets none.
+struct MeshShape;
+
+// The shape Bullet collides a mesh with: the triangles of the grid under the box
+// it asks for, instead of a tree walk. (Bullet's own ray and sweep tests would take
+// any triangle mesh shape for a tree: we never call them, see RayCast.cpp.)
+class GridMeshShape : public btTriangleMeshShape {
+public:
+    GridMeshShape(btStridingMeshInterface* triangles, const MeshShape& mesh)
+        : btTriangleMeshShape(triangles), mesh_(mesh) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+    const char* getName() const override { return "GRIDMESH"; }
+
+private:
+    const MeshShape& mesh_;
+    // Triangles already given in this query (a triangle lies in several cells).
+    mutable std::vector<std::uint32_t> seen_;
+    mutable std::uint32_t query_ = 0;
+};
+
+// A mesh collider's triangles, their grid and their Bullet shape. The world keeps
+// them per collider while the collider, its mesh and its scale stay the same.
 struct MeshShape {
     std::string meshName;
     std::shared_ptr<const void> source;  // the MeshLibrary data it was made from
@@ -56,8 +74,7 @@ struct MeshShape {
     std::vector<btVector3> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;  // its box always, its tree when `tree`
-    bool tree = false;
+    std::unique_ptr<GridMeshShape> shape;
     DownRayGrid grid;
 };
 

@@ -44,11 +44,8 @@ Vec3 worldScaleOf(const GameObject& o) {
 
 using MeshCache = std::map<const Collider*, std::shared_ptr<const MeshShape>>;
 
-int staticGroupOf(const Entry& e);
-
-// `rayOnly`: the collider's entry stays out of Bullet's world (only rays see it).
 std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Quat& rootRot, bool onBody,
-                                       bool rayOnly, MeshCache& meshes) {
+                                       MeshCache& meshes) {
     auto child = std::make_unique<ChildShape>();
     child->collider = &c;
     child->kind = c.shape();
@@ -99,7 +96,7 @@ std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Q
         }
         auto kept = meshes.find(&c);
         if (kept != meshes.end() && kept->second->meshName == mc.mesh && kept->second->source.get() == mesh.get() &&
-            kept->second->scale == s && (kept->second->tree || rayOnly)) {
+            kept->second->scale == s) {
             child->mesh = kept->second;
             break;
         }
@@ -128,9 +125,8 @@ std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Q
         }
         const btVector3 noMargin(0, 0, 0);  // a concave shape's, added as Bullet adds it
         made->meshArray->setPremadeAabb(lo - noMargin, hi + noMargin);
-        made->tree = !rayOnly;
-        made->shape = std::make_unique<btBvhTriangleMeshShape>(made->meshArray.get(), true, made->tree);
         buildDownRayGrid(*made);
+        made->shape = std::make_unique<GridMeshShape>(made->meshArray.get(), *made);
         meshes[&c] = made;
         child->mesh = std::move(made);
         break;
@@ -146,7 +142,6 @@ void buildShape(Entry& e, MeshCache& meshes) {
     e.compound = std::make_unique<btCompoundShape>(false);
     const Vec3 rootPos = e.root->position();
     const Quat rootRot = e.root->rotation();
-    const bool rayOnly = e.kind == Entry::Kind::Static && !e.members.empty() && staticGroupOf(e) == group::RayOnly;
     for (Collider* c : e.members) {
         const bool active = c->object().activeInHierarchy();
         e.memberActive.push_back(active);
@@ -155,7 +150,7 @@ void buildShape(Entry& e, MeshCache& meshes) {
         // whether the entry is in the world follows that object's active flag, so
         // switching it on again (a blade piece) needs no rebuild.
         if (!active && &c->object() != e.root) continue;
-        auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body, rayOnly, meshes);
+        auto child = buildChild(*c, rootPos, rootRot, e.kind == Entry::Kind::Body, meshes);
         if (!child) continue;
         e.compound->addChildShape(child->local, child->bullet());
         e.children.push_back(std::move(child));

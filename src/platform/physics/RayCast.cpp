@@ -92,36 +92,48 @@ struct NearestTriangle : btTriangleRaycastCallback {
     }
 };
 
-// Cell coordinates are kept well inside 32 bits; a cell's number packs both.
+// Cell coordinates are kept well inside 31 bits; a cell's number packs both.
 constexpr float kCellLimit = 1e9f;
 int cellOf(float v, float origin, float cell) {
     return int(std::clamp(std::floor((v - origin) / cell), -kCellLimit, kCellLimit));
 }
-std::int64_t cellNumber(int ix, int iz) { return (std::int64_t(iz) << 32) + std::int64_t(std::uint32_t(ix)); }
+// In the order of rows, then of cells along a row; the row is the number's upper half.
+std::int64_t cellNumber(int ix, int iz) { return std::int64_t(iz) * (std::int64_t(1) << 32) + (std::int64_t(ix) + (std::int64_t(1) << 31)); }
+
+// Calls f(t) for each triangle t of the grid's cells under the box [x0, x1] x [z0, z1],
+// a triangle once for each of its cells.
+template <class F>
+void forTrianglesUnder(const DownRayGrid& g, float x0, float x1, float z0, float z1, F&& f) {
+    if (g.cells.empty()) return;
+    const int ix0 = cellOf(x0, g.x0, g.cell), ix1 = cellOf(x1, g.x0, g.cell);
+    const int iz0 = std::max(cellOf(z0, g.z0, g.cell), g.rowFirst), iz1 = std::min(cellOf(z1, g.z0, g.cell), g.rowLast);
+    for (int iz = iz0; iz <= iz1; ++iz) {
+        const std::int64_t last = cellNumber(ix1, iz);
+        for (auto it = std::lower_bound(g.cells.begin(), g.cells.end(), cellNumber(ix0, iz)); it != g.cells.end() && *it <= last;
+             ++it) {
+            const std::size_t c = std::size_t(it - g.cells.begin());
+            for (int k = g.start[c]; k < g.start[c + 1]; ++k) f(g.triangles[std::size_t(k)]);
+        }
+    }
+}
+
+void giveTriangle(const MeshShape& mesh, btTriangleCallback& callback, int t) {
+    btVector3 triangle[3];
+    for (int j = 0; j < 3; ++j) triangle[j] = mesh.vertices[std::size_t(mesh.indices[std::size_t(3 * t + j)])];
+    callback.processTriangle(triangle, 0, t);
+}
 
 // The triangles a ray from `from` to `to` can hit, each given to Bullet's own ray
 // test, as its tree would: the same hits to the last bit.
 void raycastGrid(const MeshShape& mesh, btTriangleCallback& callback, const btVector3& from, const btVector3& to) {
     const DownRayGrid& g = mesh.grid;
-    if (g.cells.empty()) return;
     const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
     const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
-    const int ix0 = cellOf(x0, g.x0, g.cell), ix1 = cellOf(x1, g.x0, g.cell);
-    const int iz0 = cellOf(z0, g.z0, g.cell), iz1 = cellOf(z1, g.z0, g.cell);
-    btVector3 triangle[3];
-    for (int iz = iz0; iz <= iz1; ++iz)
-        for (int ix = ix0; ix <= ix1; ++ix) {
-            const auto it = std::lower_bound(g.cells.begin(), g.cells.end(), cellNumber(ix, iz));
-            if (it == g.cells.end() || *it != cellNumber(ix, iz)) continue;
-            const std::size_t c = std::size_t(it - g.cells.begin());
-            for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
-                const int t = g.triangles[std::size_t(k)];
-                const float* box = &g.boxes[4 * std::size_t(t)];
-                if (box[1] < x0 || box[0] > x1 || box[3] < z0 || box[2] > z1) continue;
-                for (int j = 0; j < 3; ++j) triangle[j] = mesh.vertices[std::size_t(mesh.indices[std::size_t(3 * t + j)])];
-                callback.processTriangle(triangle, 0, t);
-            }
-        }
+    forTrianglesUnder(g, x0, x1, z0, z1, [&](int t) {
+        const float* box = &g.boxes[6 * std::size_t(t)];
+        if (box[1] < x0 || box[0] > x1 || box[3] < z0 || box[2] > z1) return;
+        giveTriangle(mesh, callback, t);
+    });
 }
 
 }  // namespace
@@ -135,25 +147,26 @@ void buildDownRayGrid(MeshShape& mesh) {
     // test counts a ray passing a ten-thousandth of the triangle's height outside an
     // edge as a hit.
     std::vector<float>& boxes = g.boxes;
-    boxes.resize(4 * n);
+    boxes.resize(6 * n);
     float lx = BT_LARGE_FLOAT, lz = BT_LARGE_FLOAT, size = 0;
     for (std::size_t t = 0; t < n; ++t) {
-        float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         for (int j = 0; j < 3; ++j) {
             const btVector3& v = mesh.vertices[std::size_t(mesh.indices[3 * t + std::size_t(j)])];
-            x0 = std::min(x0, v.x());
-            x1 = std::max(x1, v.x());
-            z0 = std::min(z0, v.z());
-            z1 = std::max(z1, v.z());
+            lo.setMin(v);
+            hi.setMax(v);
         }
-        const float slack = 1e-3f * std::max(x1 - x0, z1 - z0) + 1e-4f;
-        boxes[4 * t] = x0 - slack;
-        boxes[4 * t + 1] = x1 + slack;
-        boxes[4 * t + 2] = z0 - slack;
-        boxes[4 * t + 3] = z1 + slack;
-        lx = std::min(lx, boxes[4 * t]);
-        lz = std::min(lz, boxes[4 * t + 2]);
-        size += std::max(boxes[4 * t + 1] - boxes[4 * t], boxes[4 * t + 3] - boxes[4 * t + 2]);
+        const float slack = 1e-3f * std::max({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()}) + 1e-4f;
+        float* box = &boxes[6 * t];
+        box[0] = lo.x() - slack;
+        box[1] = hi.x() + slack;
+        box[2] = lo.z() - slack;
+        box[3] = hi.z() + slack;
+        box[4] = lo.y() - slack;
+        box[5] = hi.y() + slack;
+        lx = std::min(lx, box[0]);
+        lz = std::min(lz, box[2]);
+        size += std::max(box[1] - box[0], box[3] - box[2]);
     }
     // Cells of a triangle's mean size: a triangle lies in a few cells, a cell holds a few triangles.
     g.cell = std::max(size / float(n), 1e-3f);
@@ -162,8 +175,9 @@ void buildDownRayGrid(MeshShape& mesh) {
     std::vector<std::pair<std::int64_t, int>> placed;
     placed.reserve(4 * n);
     for (std::size_t t = 0; t < n; ++t) {
-        const int ix0 = cellOf(boxes[4 * t], g.x0, g.cell), ix1 = cellOf(boxes[4 * t + 1], g.x0, g.cell);
-        const int iz0 = cellOf(boxes[4 * t + 2], g.z0, g.cell), iz1 = cellOf(boxes[4 * t + 3], g.z0, g.cell);
+        const float* box = &boxes[6 * t];
+        const int ix0 = cellOf(box[0], g.x0, g.cell), ix1 = cellOf(box[1], g.x0, g.cell);
+        const int iz0 = cellOf(box[2], g.z0, g.cell), iz1 = cellOf(box[3], g.z0, g.cell);
         for (int iz = iz0; iz <= iz1; ++iz)
             for (int ix = ix0; ix <= ix1; ++ix) placed.emplace_back(cellNumber(ix, iz), int(t));
     }
@@ -177,6 +191,28 @@ void buildDownRayGrid(MeshShape& mesh) {
         g.triangles.push_back(t);
     }
     g.start.push_back(int(g.triangles.size()));
+    g.rowFirst = int(g.cells.front() >> 32);
+    g.rowLast = int(g.cells.back() >> 32);
+}
+
+void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                        const btVector3& aabbMax) const {
+    const DownRayGrid& g = mesh_.grid;
+    if (seen_.size() != g.boxes.size() / 6) seen_.assign(g.boxes.size() / 6, 0);
+    if (++query_ == 0) {  // wrapped round: forget the old marks
+        std::fill(seen_.begin(), seen_.end(), 0);
+        query_ = 1;
+    }
+    forTrianglesUnder(g, aabbMin.x(), aabbMax.x(), aabbMin.z(), aabbMax.z(), [&](int t) {
+        std::uint32_t& mark = seen_[std::size_t(t)];
+        if (mark == query_) return;
+        mark = query_;
+        const float* box = &g.boxes[6 * std::size_t(t)];
+        if (box[1] < aabbMin.x() || box[0] > aabbMax.x() || box[3] < aabbMin.z() || box[2] > aabbMax.z() ||
+            box[5] < aabbMin.y() || box[4] > aabbMax.y())
+            return;
+        giveTriangle(mesh_, *callback, t);
+    });
 }
 
 float rayTestChild(const ChildShape& child, const btVector3& from, const btVector3& dir, float maxLength) {

@@ -41,6 +41,7 @@ const std::string kRayScene = std::string(chuchu::test::kGround) + R"(,
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -294,10 +295,12 @@ struct TreeNearest : btTriangleRaycastCallback {
 }  // namespace
 
 // Rays read a mesh from a grid of its triangles seen from above, not from Bullet's
-// tree: the hits must be the same to the last bit, on a bumpy strip of long thin
-// triangles far from the origin (both faces, so some are seen from behind), with
-// rays through corners and along edges, tilted a little, and from inside.
-TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
+// tree: the hits must be the same to the last bit, with rays through corners and
+// along edges, tilted a little, and from inside.
+namespace {
+// A bumpy strip of long thin triangles far from the origin, both faces (so that some
+// are seen from behind), with its grid.
+std::shared_ptr<MeshShape> bumpyStrip() {
     auto mesh = std::make_shared<MeshShape>();
     const int along = 60, across = 4;
     const btVector3 origin(-230.0f, 0.3f, -75.0f), forward(0.8f, 0, 0.6f), right(-0.6f, 0, 0.8f);
@@ -316,9 +319,15 @@ TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
     mesh->meshArray = std::make_unique<btTriangleIndexVertexArray>(
         int(mesh->indices.size() / 3), mesh->indices.data(), int(3 * sizeof(int)), int(mesh->vertices.size()),
         reinterpret_cast<btScalar*>(mesh->vertices.data()), int(sizeof(btVector3)));
-    mesh->shape = std::make_unique<btBvhTriangleMeshShape>(mesh->meshArray.get(), true);
-    mesh->tree = true;
     buildDownRayGrid(*mesh);
+    return mesh;
+}
+}  // namespace
+
+TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
+    auto mesh = bumpyStrip();
+    const btVector3 origin = mesh->vertices.front(), forward(0.8f, 0, 0.6f), right(-0.6f, 0, 0.8f);
+    btBvhTriangleMeshShape tree(mesh->meshArray.get(), true);
     ChildShape child;
     child.kind = Collider::Shape::Mesh;
     child.mesh = mesh;
@@ -334,12 +343,75 @@ TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
     for (const btVector3& from : starts)
         for (const btVector3& dir : {btVector3(0, -1, 0), btVector3(0.02f, -1, -0.01f).normalized()}) {
             const float length = 0.8f;
-            TreeNearest tree(from, from + dir * length);
-            mesh->shape->performRaycast(&tree, from, from + dir * length);
-            const float expected = tree.fraction <= 1.0f ? tree.fraction * length : -1.0f;
+            TreeNearest nearest(from, from + dir * length);
+            tree.performRaycast(&nearest, from, from + dir * length);
+            const float expected = nearest.fraction <= 1.0f ? nearest.fraction * length : -1.0f;
             const float got = rayTestChild(child, from, dir, length);
             ASSERT_EQ(got, expected) << "from " << from.x() << "," << from.y() << "," << from.z();
             hits += got >= 0;
         }
     EXPECT_GT(hits, int(starts.size()));  // most rays hit
+}
+
+namespace {
+struct CollectTriangles : btTriangleCallback {
+    std::vector<int> given;
+    void processTriangle(btVector3*, int, int index) override { given.push_back(index); }
+};
+}  // namespace
+
+// Bullet collides a body with a mesh through the triangles the grid gives for the
+// body's box: each triangle whose box meets it, once, whatever the cells it spans.
+TEST(Contacts, MeshGridGivesBulletEachTriangleUnderABoxOnce) {
+    auto mesh = bumpyStrip();
+    const btVector3 a = mesh->vertices.front(), b = mesh->vertices.back();
+    struct Case {
+        const char* what;
+        btVector3 lo, hi;
+    };
+    const Case cases[] = {
+        {"a car's box on the strip", a + btVector3(3, -0.5f, 1), a + btVector3(6, 1.5f, 4)},
+        {"a box at a corner", a - btVector3(0.1f, 0.1f, 0.1f), a + btVector3(0.1f, 0.1f, 0.1f)},
+        {"the whole strip", a - btVector3(50, 50, 50), b + btVector3(50, 50, 50)},
+        {"above the strip", a + btVector3(3, 1, 1), a + btVector3(6, 2, 4)},
+        {"beside it", a - btVector3(5, 0, 5), a - btVector3(3, -1, 3)},
+        {"a flat box", a + btVector3(0, 0, 0), a + btVector3(20, 0, 20)},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> expected;
+        for (std::size_t t = 0; t < mesh->indices.size() / 3; ++t) {
+            btVector3 lo(1e30f, 1e30f, 1e30f), hi = -lo;
+            for (int j = 0; j < 3; ++j) {
+                lo.setMin(mesh->vertices[std::size_t(mesh->indices[3 * t + std::size_t(j)])]);
+                hi.setMax(mesh->vertices[std::size_t(mesh->indices[3 * t + std::size_t(j)])]);
+            }
+            if (TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) expected.push_back(int(t));
+        }
+        CollectTriangles got;
+        mesh->shape = std::make_unique<GridMeshShape>(mesh->meshArray.get(), *mesh);
+        mesh->shape->processAllTriangles(&got, c.lo, c.hi);
+        std::sort(got.given.begin(), got.given.end());
+        EXPECT_TRUE(std::adjacent_find(got.given.begin(), got.given.end()) == got.given.end()) << c.what << ": twice";
+        // The grid's boxes are a hair wider than the triangles: it may give one more, never one fewer.
+        EXPECT_TRUE(std::includes(got.given.begin(), got.given.end(), expected.begin(), expected.end())) << c.what;
+        EXPECT_LE(got.given.size(), expected.size() + 2) << c.what;
+    }
+}
+
+// A body lands on a mesh collider where it lands on a box of the same shape.
+TEST(Contacts, BodyRestsOnAMeshColliderAsOnTheBoxItOutlines) {
+    addSlabMesh();
+    float rest[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string under = k == 0 ? R"({"type": "MeshCollider", "mesh": "test/slab"})"
+                                         : R"({"type": "BoxCollider", "size": [2, 0.1, 2]})";
+        PhysicsScene s(R"({"name": "losa", "position": [0, 0.25, 0], "components": [)" + under + R"(]},
+            {"name": "caja", "position": [0.3, 1.5, -0.2], "components": [{"type": "RigidBody", "mass": 2},
+             {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+        s.steps(150);
+        rest[k] = s.find("caja").position().y;
+        EXPECT_FALSE(s.body("caja").awake()) << under;
+    }
+    EXPECT_NEAR(rest[0], 0.55f, 0.02f);  // the slab's top at 0.3, half the box above it
+    EXPECT_NEAR(rest[0], rest[1], 0.01f);
 }
