@@ -9,7 +9,6 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,15 +33,13 @@ int groupOf(CollisionLayer layer);
 // The triangles of a mesh by where they lie seen from above: a ray goes straight
 // down and a body's box is about a triangle's size, so either needs the triangles
 // of a cell or a few, and the grid is built in one pass (a tree takes many).
-// Only the cells that hold triangles are kept (a track covers little of its box).
 struct DownRayGrid {
     float x0 = 0, z0 = 0;  // corner of cell (0, 0)
     float cell = 1;        // side of a cell, about a triangle's size
-    int rowFirst = 0, rowLast = -1;   // the rows (z) that hold triangles
-    std::vector<std::int64_t> cells;  // numbers of the cells that hold triangles, ascending
-    std::vector<int> start;           // per kept cell, its first entry in `triangles`; one more at the end
-    std::vector<int> triangles;       // triangle numbers, cell by cell
-    std::vector<float> boxes;         // per triangle its box, slightly widened: x0, x1, z0, z1, y0, y1
+    int nx = 0, nz = 0;
+    std::vector<int> start;      // per cell (x fastest), its first entry in `triangles`; one more at the end
+    std::vector<int> triangles;  // triangle numbers, cell by cell
+    std::vector<float> boxes;    // per triangle its box, slightly widened: x0, x1, z0, z1, y0, y1
 };
 
 struct MeshShape;

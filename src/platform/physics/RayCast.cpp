@@ -92,29 +92,24 @@ struct NearestTriangle : btTriangleRaycastCallback {
     }
 };
 
-// Cell coordinates are kept well inside 31 bits; a cell's number packs both.
-constexpr float kCellLimit = 1e9f;
-int cellOf(float v, float origin, float cell) {
-    return int(std::clamp(std::floor((v - origin) / cell), -kCellLimit, kCellLimit));
+// The cell of coordinate v along one side, clamped to the grid's n cells.
+int cellOf(float v, float origin, float cell, int n) {
+    return int(std::clamp(std::floor((v - origin) / cell), 0.0f, float(n - 1)));
 }
-// In the order of rows, then of cells along a row; the row is the number's upper half.
-std::int64_t cellNumber(int ix, int iz) { return std::int64_t(iz) * (std::int64_t(1) << 32) + (std::int64_t(ix) + (std::int64_t(1) << 31)); }
 
 // Calls f(t) for each triangle t of the grid's cells under the box [x0, x1] x [z0, z1],
 // a triangle once for each of its cells.
 template <class F>
 void forTrianglesUnder(const DownRayGrid& g, float x0, float x1, float z0, float z1, F&& f) {
-    if (g.cells.empty()) return;
-    const int ix0 = cellOf(x0, g.x0, g.cell), ix1 = cellOf(x1, g.x0, g.cell);
-    const int iz0 = std::max(cellOf(z0, g.z0, g.cell), g.rowFirst), iz1 = std::min(cellOf(z1, g.z0, g.cell), g.rowLast);
-    for (int iz = iz0; iz <= iz1; ++iz) {
-        const std::int64_t last = cellNumber(ix1, iz);
-        for (auto it = std::lower_bound(g.cells.begin(), g.cells.end(), cellNumber(ix0, iz)); it != g.cells.end() && *it <= last;
-             ++it) {
-            const std::size_t c = std::size_t(it - g.cells.begin());
+    if (g.nx == 0 || x1 < g.x0 || z1 < g.z0 || x0 > g.x0 + g.cell * float(g.nx) || z0 > g.z0 + g.cell * float(g.nz))
+        return;
+    const int ix0 = cellOf(x0, g.x0, g.cell, g.nx), ix1 = cellOf(x1, g.x0, g.cell, g.nx);
+    const int iz0 = cellOf(z0, g.z0, g.cell, g.nz), iz1 = cellOf(z1, g.z0, g.cell, g.nz);
+    for (int iz = iz0; iz <= iz1; ++iz)
+        for (int ix = ix0; ix <= ix1; ++ix) {
+            const std::size_t c = std::size_t(iz) * std::size_t(g.nx) + std::size_t(ix);
             for (int k = g.start[c]; k < g.start[c + 1]; ++k) f(g.triangles[std::size_t(k)]);
         }
-    }
 }
 
 void giveTriangle(const MeshShape& mesh, btTriangleCallback& callback, int t) {
@@ -148,7 +143,7 @@ void buildDownRayGrid(MeshShape& mesh) {
     // edge as a hit.
     std::vector<float>& boxes = g.boxes;
     boxes.resize(6 * n);
-    float lx = BT_LARGE_FLOAT, lz = BT_LARGE_FLOAT, size = 0;
+    float lx = BT_LARGE_FLOAT, lz = BT_LARGE_FLOAT, hx = -BT_LARGE_FLOAT, hz = -BT_LARGE_FLOAT, size = 0;
     for (std::size_t t = 0; t < n; ++t) {
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         for (int j = 0; j < 3; ++j) {
@@ -165,34 +160,40 @@ void buildDownRayGrid(MeshShape& mesh) {
         box[4] = lo.y() - slack;
         box[5] = hi.y() + slack;
         lx = std::min(lx, box[0]);
+        hx = std::max(hx, box[1]);
         lz = std::min(lz, box[2]);
+        hz = std::max(hz, box[3]);
         size += std::max(box[1] - box[0], box[3] - box[2]);
     }
-    // Cells of a triangle's mean size: a triangle lies in a few cells, a cell holds a few triangles.
+    // Cells of a triangle's mean size: a triangle lies in a few cells, a cell holds a
+    // few triangles; larger where the triangles are few and far apart.
     g.cell = std::max(size / float(n), 1e-3f);
     g.x0 = lx;
     g.z0 = lz;
-    std::vector<std::pair<std::int64_t, int>> placed;
-    placed.reserve(4 * n);
-    for (std::size_t t = 0; t < n; ++t) {
-        const float* box = &boxes[6 * t];
-        const int ix0 = cellOf(box[0], g.x0, g.cell), ix1 = cellOf(box[1], g.x0, g.cell);
-        const int iz0 = cellOf(box[2], g.z0, g.cell), iz1 = cellOf(box[3], g.z0, g.cell);
-        for (int iz = iz0; iz <= iz1; ++iz)
-            for (int ix = ix0; ix <= ix1; ++ix) placed.emplace_back(cellNumber(ix, iz), int(t));
-    }
-    std::sort(placed.begin(), placed.end());
-    g.triangles.reserve(placed.size());
-    for (const auto& [cell, t] : placed) {
-        if (g.cells.empty() || g.cells.back() != cell) {
-            g.cells.push_back(cell);
-            g.start.push_back(int(g.triangles.size()));
+    const std::size_t most = 8 * n + 4096;
+    for (;;) {
+        const double nx = std::ceil(double(hx - lx) / g.cell) + 1, nz = std::ceil(double(hz - lz) / g.cell) + 1;
+        if (nx * nz <= double(most)) {
+            g.nx = int(nx);
+            g.nz = int(nz);
+            break;
         }
-        g.triangles.push_back(t);
+        g.cell *= 1.5f;
     }
-    g.start.push_back(int(g.triangles.size()));
-    g.rowFirst = int(g.cells.front() >> 32);
-    g.rowLast = int(g.cells.back() >> 32);
+    // Counted per cell, then filled in triangle order.
+    g.start.assign(std::size_t(g.nx) * std::size_t(g.nz) + 1, 0);
+    auto forCells = [&](std::size_t t, auto&& f) {
+        const float* box = &boxes[6 * t];
+        const int ix0 = cellOf(box[0], g.x0, g.cell, g.nx), ix1 = cellOf(box[1], g.x0, g.cell, g.nx);
+        const int iz0 = cellOf(box[2], g.z0, g.cell, g.nz), iz1 = cellOf(box[3], g.z0, g.cell, g.nz);
+        for (int iz = iz0; iz <= iz1; ++iz)
+            for (int ix = ix0; ix <= ix1; ++ix) f(std::size_t(iz) * std::size_t(g.nx) + std::size_t(ix));
+    };
+    for (std::size_t t = 0; t < n; ++t) forCells(t, [&](std::size_t c) { ++g.start[c + 1]; });
+    for (std::size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+    g.triangles.resize(std::size_t(g.start.back()));
+    std::vector<int> next(g.start.begin(), g.start.end() - 1);
+    for (std::size_t t = 0; t < n; ++t) forCells(t, [&](std::size_t c) { g.triangles[std::size_t(next[c]++)] = int(t); });
 }
 
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
