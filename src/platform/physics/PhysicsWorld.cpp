@@ -278,6 +278,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     impl->entry.object = std::move(rb);
     body.impl_ = impl;
     bodies_.push_back(&body);
+    scene_ = &body.object().scene();
     dirty_ = true;
 }
 
@@ -294,6 +295,7 @@ void PhysicsWorld::removeBody(RigidBody& body) {
 
 void PhysicsWorld::addCollider(Collider& collider) {
     colliders_.push_back(&collider);
+    scene_ = &collider.object().scene();
     dirty_ = true;
 }
 
@@ -503,6 +505,7 @@ void PhysicsWorld::syncEntries() {
             if (moved) wakeAround(*e.object);
         }
     }
+    syncedAt_ = scene_ ? scene_->changeCount() : 0;
 }
 
 void PhysicsWorld::sync() { syncEntries(); }

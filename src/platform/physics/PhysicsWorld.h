@@ -89,6 +89,10 @@ private:
     void collectAndDispatchContacts();
 
     std::unique_ptr<State> state_;
+    // The scene of the objects, and its change count when the world last caught up
+    // with it: a ray needs no catching up while nothing has changed.
+    Scene* scene_ = nullptr;
+    std::uint64_t syncedAt_ = 0;
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<PhysicsStepHook*> hooks_;

@@ -232,7 +232,8 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
 }
 
 GameObject* PhysicsWorld::raycastDownOrNull(const Vec3& origin, float maxLength) {
-    syncEntries();
+    // A step leaves the world caught up (it places only bodies, and their triggers).
+    if (dirty_ || !scene_ || scene_->changeCount() != syncedAt_) syncEntries();
     if (!(maxLength > 0)) return nullptr;
     const btVector3 from = toBt(origin);
     const btVector3 dir(0, -1, 0);

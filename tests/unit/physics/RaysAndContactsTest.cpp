@@ -98,6 +98,37 @@ TEST(Rays, FollowObjectsSwitchedOffOrMovedByGameCode) {
     EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 6}, 0.8f).value_or(""), "tC1");
 }
 
+// A ray with nothing changed since the world last caught up reads the world as it is;
+// any change game code makes between two rays, with no step between, is seen by the second.
+TEST(Rays, SeeWhatGameCodeChangedSinceTheLastRay) {
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* before;
+        void (*change)(Scene&);
+    };
+    const Case cases[] = {
+        {"marker moved away", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").setPosition({0, 0.25f, 6}); }},
+        {"marker switched off", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").setActive(false); }},
+        {"marker destroyed", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").destroy(); }},
+        {"car switched off", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("w00").setActive(false); }},
+        {"car placed elsewhere", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("w00").setPosition({0, 0.87f, -8}); }},
+        {"car's collider switched off", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("carroceria").setActive(false); }},
+        {"car's collider moved away", {0, 2.0f, 8}, "carroceria",
+         [](Scene& sc) { sc.find("carroceria").setLocalPosition({0, 0, 9}); }},
+    };
+    for (const Case& c : cases) {
+        addSlabMesh();
+        PhysicsScene s(kRayScene);
+        Scene& scene = s.scene();
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), c.before) << c.what;
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), c.before) << c.what;
+        c.change(scene);
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), "via") << c.what;
+    }
+}
+
 // The world regroups its colliders when an object is destroyed; a blade piece that was
 // switched off at that moment must be read again once it is switched back on.
 TEST(Rays, SeeAnObjectSwitchedBackOnAfterARebuild) {
