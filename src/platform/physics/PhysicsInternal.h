@@ -150,7 +150,7 @@ struct PhysicsWorld::State {
         bool operator==(const Pair& o) const = default;
     };
     std::vector<Pair> touching;  // sorted
-    // Mesh trees kept across rebuilds, by collider (dropped with the collider).
+    // Mesh shapes and their grids kept across rebuilds, by collider (dropped with the collider).
     std::map<const Collider*, std::shared_ptr<const MeshShape>> meshes;
 };
 

@@ -68,7 +68,8 @@ public:
 
     // Nearest non-trigger collider hit by a ray from `origin` straight down, up to
     // `maxLength` metres; a shape that contains the start is not hit. Cost: a box
-    // test per collider of the scene plus a tree walk per mesh.
+    // test per collider of the scene plus the triangles of a grid cell per mesh; the scene is
+    // caught up with first only when something in it has changed.
     GameObject* raycastDownOrNull(const Vec3& origin, float maxLength);
 
     void addHook(PhysicsStepHook* hook);
