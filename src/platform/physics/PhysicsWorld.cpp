@@ -394,6 +394,8 @@ void PhysicsWorld::rebuild() {
 
 void PhysicsWorld::syncEntries() {
     State& s = *state_;
+    // Read before catching up: whatever a hook changes on the way is caught up with by the next ray.
+    syncedAt_ = scene_ ? scene_->changeCount() : 0;
     auto membersChanged = [](const Entry& e) {
         const std::uint64_t rootKey = poseKeyOf(*e.root);
         for (std::size_t i = 0; i < e.members.size(); ++i) {
@@ -505,7 +507,6 @@ void PhysicsWorld::syncEntries() {
             if (moved) wakeAround(*e.object);
         }
     }
-    syncedAt_ = scene_ ? scene_->changeCount() : 0;
 }
 
 void PhysicsWorld::sync() { syncEntries(); }
