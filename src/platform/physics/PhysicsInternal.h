@@ -30,9 +30,40 @@ constexpr int Solid = Cars | Stops | Scenery | Ground;
 
 int groupOf(CollisionLayer layer);
 
-// A mesh collider's triangles and their Bullet tree. Building the tree is the
-// dearest part of a rebuild (the track's), so the world keeps it per collider
-// while the collider, its mesh and its scale stay the same.
+// The triangles of a mesh by where they lie seen from above: a ray goes straight
+// down and a body's box is about a triangle's size, so either needs the triangles
+// of a cell or a few, and the grid is built in one pass (a tree takes many).
+struct DownRayGrid {
+    float x0 = 0, z0 = 0;  // corner of cell (0, 0)
+    float cell = 1;        // side of a cell, about a triangle's size
+    int nx = 0, nz = 0;
+    std::vector<int> start;      // per cell (x fastest), its first entry in `triangles`; one more at the end
+    std::vector<int> triangles;  // triangle numbers, cell by cell
+    std::vector<float> boxes;    // per triangle its box, slightly widened: x0, x1, z0, z1, y0, y1
+};
+
+struct MeshShape;
+
+// The shape Bullet collides a mesh with: the triangles of the grid under the box
+// it asks for, instead of a tree walk. (Bullet's own ray and sweep tests would take
+// any triangle mesh shape for a tree: we never call them, see RayCast.cpp.)
+class GridMeshShape : public btTriangleMeshShape {
+public:
+    GridMeshShape(btStridingMeshInterface* triangles, const MeshShape& mesh)
+        : btTriangleMeshShape(triangles), mesh_(mesh) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+    const char* getName() const override { return "GRIDMESH"; }
+
+private:
+    const MeshShape& mesh_;
+    // Triangles already given in this query (a triangle lies in several cells).
+    mutable std::vector<std::uint32_t> seen_;
+    mutable std::uint32_t query_ = 0;
+};
+
+// A mesh collider's triangles, their grid and their Bullet shape. The world keeps
+// them per collider while the collider, its mesh and its scale stay the same.
 struct MeshShape {
     std::string meshName;
     std::shared_ptr<const void> source;  // the MeshLibrary data it was made from
@@ -40,8 +71,12 @@ struct MeshShape {
     std::vector<btVector3> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<GridMeshShape> shape;
+    DownRayGrid grid;
 };
+
+// Fills mesh.grid from mesh.vertices and mesh.indices.
+void buildDownRayGrid(MeshShape& mesh);
 
 // One collider turned into a Bullet shape, placed relative to its entry's root.
 struct ChildShape {
@@ -115,7 +150,7 @@ struct PhysicsWorld::State {
         bool operator==(const Pair& o) const = default;
     };
     std::vector<Pair> touching;  // sorted
-    // Mesh trees kept across rebuilds, by collider (dropped with the collider).
+    // Mesh shapes and their grids kept across rebuilds, by collider (dropped with the collider).
     std::map<const Collider*, std::shared_ptr<const MeshShape>> meshes;
 };
 

@@ -116,7 +116,17 @@ std::unique_ptr<ChildShape> buildChild(Collider& c, const Vec3& rootPos, const Q
         made->meshArray = std::make_unique<btTriangleIndexVertexArray>(
             int(n / 3), made->indices.data(), int(3 * sizeof(int)), int(made->vertices.size()),
             reinterpret_cast<btScalar*>(made->vertices.data()), int(sizeof(btVector3)));
-        made->shape = std::make_unique<btBvhTriangleMeshShape>(made->meshArray.get(), true);
+        // The box of the corners the triangles use, as Bullet would find it (six
+        // passes over every triangle) if not given it.
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (int i : made->indices) {
+            lo.setMin(made->vertices[std::size_t(i)]);
+            hi.setMax(made->vertices[std::size_t(i)]);
+        }
+        const btVector3 noMargin(0, 0, 0);  // a concave shape's, added as Bullet adds it
+        made->meshArray->setPremadeAabb(lo - noMargin, hi + noMargin);
+        buildDownRayGrid(*made);
+        made->shape = std::make_unique<GridMeshShape>(made->meshArray.get(), *made);
         meshes[&c] = made;
         child->mesh = std::move(made);
         break;
@@ -274,6 +284,7 @@ void PhysicsWorld::addBody(RigidBody& body) {
     impl->entry.object = std::move(rb);
     body.impl_ = impl;
     bodies_.push_back(&body);
+    scene_ = &body.object().scene();
     dirty_ = true;
 }
 
@@ -290,6 +301,7 @@ void PhysicsWorld::removeBody(RigidBody& body) {
 
 void PhysicsWorld::addCollider(Collider& collider) {
     colliders_.push_back(&collider);
+    scene_ = &collider.object().scene();
     dirty_ = true;
 }
 
@@ -388,6 +400,8 @@ void PhysicsWorld::rebuild() {
 
 void PhysicsWorld::syncEntries() {
     State& s = *state_;
+    // Read before catching up: whatever a hook changes on the way is caught up with by the next ray.
+    syncedAt_ = scene_ ? scene_->changeCount() : 0;
     auto membersChanged = [](const Entry& e) {
         const std::uint64_t rootKey = poseKeyOf(*e.root);
         for (std::size_t i = 0; i < e.members.size(); ++i) {
@@ -530,6 +544,11 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
         }
         if (push > kWakeAcceleration || torque != Vec3(0)) rb.activate(true);
         else if (!rb.isActive()) continue;
+        // Bullet puts a body to sleep once it has rested longer than kSleepAfter (its
+        // rest counted after the step): a body with a shorter rest time that is still
+        // at rest after this step has rested long enough.
+        if (b->restTime < kSleepAfter && rb.getDeactivationTime() + dt > b->restTime)
+            rb.setDeactivationTime(kSleepAfter);
         Vec3 v = toGlm(rb.getLinearVelocity());
         v += pull * dt;
         v *= std::max(0.0f, 1.0f - b->drag * dt);

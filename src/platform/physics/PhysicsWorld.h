@@ -9,7 +9,7 @@
 //   4. poses written back to the objects;
 //   5. contact-begin and trigger-enter calls to the live behaviours of the objects.
 // A body that has been slower than 5 cm/s (a railed car: along its track) for a
-// second falls asleep: Bullet does not move it or work out its contacts with static
+// second (or its shorter restTime) falls asleep: Bullet does not move it or work out its contacts with static
 // objects and other sleepers until a moving body comes near it (their boxes meet)
 // or game code pushes, places, turns, frees or sets the speed of it, or a static
 // object at it is switched on, off or moved. Two static objects are never paired. Everything runs on the main thread; the same scene and
@@ -68,7 +68,8 @@ public:
 
     // Nearest non-trigger collider hit by a ray from `origin` straight down, up to
     // `maxLength` metres; a shape that contains the start is not hit. Cost: a box
-    // test per collider of the scene plus a tree walk per mesh.
+    // test per collider of the scene plus the triangles of a grid cell per mesh; the scene is
+    // caught up with first only when something in it has changed.
     GameObject* raycastDownOrNull(const Vec3& origin, float maxLength);
 
     void addHook(PhysicsStepHook* hook);
@@ -89,6 +90,10 @@ private:
     void collectAndDispatchContacts();
 
     std::unique_ptr<State> state_;
+    // The scene of the objects, and its change count when the world last caught up
+    // with it: a ray needs no catching up while nothing has changed.
+    Scene* scene_ = nullptr;
+    std::uint64_t syncedAt_ = 0;
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<PhysicsStepHook*> hooks_;

@@ -7,6 +7,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,7 +92,129 @@ struct NearestTriangle : btTriangleRaycastCallback {
     }
 };
 
+// The cell of coordinate v along one side, clamped to the grid's n cells.
+int cellOf(float v, float origin, float cell, int n) {
+    return int(std::clamp(std::floor((v - origin) / cell), 0.0f, float(n - 1)));
+}
+
+// Calls f(t) for each triangle t of the grid's cells under the box [x0, x1] x [z0, z1],
+// a triangle once for each of its cells.
+template <class F>
+void forTrianglesUnder(const DownRayGrid& g, float x0, float x1, float z0, float z1, F&& f) {
+    if (g.nx == 0 || x1 < g.x0 || z1 < g.z0 || x0 > g.x0 + g.cell * float(g.nx) || z0 > g.z0 + g.cell * float(g.nz))
+        return;
+    const int ix0 = cellOf(x0, g.x0, g.cell, g.nx), ix1 = cellOf(x1, g.x0, g.cell, g.nx);
+    const int iz0 = cellOf(z0, g.z0, g.cell, g.nz), iz1 = cellOf(z1, g.z0, g.cell, g.nz);
+    for (int iz = iz0; iz <= iz1; ++iz)
+        for (int ix = ix0; ix <= ix1; ++ix) {
+            const std::size_t c = std::size_t(iz) * std::size_t(g.nx) + std::size_t(ix);
+            for (int k = g.start[c]; k < g.start[c + 1]; ++k) f(g.triangles[std::size_t(k)]);
+        }
+}
+
+void giveTriangle(const MeshShape& mesh, btTriangleCallback& callback, int t) {
+    btVector3 triangle[3];
+    for (int j = 0; j < 3; ++j) triangle[j] = mesh.vertices[std::size_t(mesh.indices[std::size_t(3 * t + j)])];
+    callback.processTriangle(triangle, 0, t);
+}
+
+// The triangles a ray from `from` to `to` can hit, each given to Bullet's own ray
+// test, as its tree would: the same hits to the last bit.
+void raycastGrid(const MeshShape& mesh, btTriangleCallback& callback, const btVector3& from, const btVector3& to) {
+    const DownRayGrid& g = mesh.grid;
+    const float x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
+    const float z0 = std::min(from.z(), to.z()), z1 = std::max(from.z(), to.z());
+    forTrianglesUnder(g, x0, x1, z0, z1, [&](int t) {
+        const float* box = &g.boxes[6 * std::size_t(t)];
+        if (box[1] < x0 || box[0] > x1 || box[3] < z0 || box[2] > z1) return;
+        giveTriangle(mesh, callback, t);
+    });
+}
+
 }  // namespace
+
+void buildDownRayGrid(MeshShape& mesh) {
+    DownRayGrid& g = mesh.grid;
+    g = DownRayGrid{};
+    const std::size_t n = mesh.indices.size() / 3;
+    if (n == 0) return;
+    // Each triangle's box from above, a little wider than the triangle: Bullet's ray
+    // test counts a ray passing a ten-thousandth of the triangle's height outside an
+    // edge as a hit.
+    std::vector<float>& boxes = g.boxes;
+    boxes.resize(6 * n);
+    float lx = BT_LARGE_FLOAT, lz = BT_LARGE_FLOAT, hx = -BT_LARGE_FLOAT, hz = -BT_LARGE_FLOAT, size = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (int j = 0; j < 3; ++j) {
+            const btVector3& v = mesh.vertices[std::size_t(mesh.indices[3 * t + std::size_t(j)])];
+            lo.setMin(v);
+            hi.setMax(v);
+        }
+        const float slack = 1e-3f * std::max({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()}) + 1e-4f;
+        float* box = &boxes[6 * t];
+        box[0] = lo.x() - slack;
+        box[1] = hi.x() + slack;
+        box[2] = lo.z() - slack;
+        box[3] = hi.z() + slack;
+        box[4] = lo.y() - slack;
+        box[5] = hi.y() + slack;
+        lx = std::min(lx, box[0]);
+        hx = std::max(hx, box[1]);
+        lz = std::min(lz, box[2]);
+        hz = std::max(hz, box[3]);
+        size += std::max(box[1] - box[0], box[3] - box[2]);
+    }
+    // Cells of a triangle's mean size: a triangle lies in a few cells, a cell holds a
+    // few triangles; larger where the triangles are few and far apart.
+    g.cell = std::max(size / float(n), 1e-3f);
+    g.x0 = lx;
+    g.z0 = lz;
+    const std::size_t most = 8 * n + 4096;
+    for (;;) {
+        const double nx = std::ceil(double(hx - lx) / g.cell) + 1, nz = std::ceil(double(hz - lz) / g.cell) + 1;
+        if (nx * nz <= double(most)) {
+            g.nx = int(nx);
+            g.nz = int(nz);
+            break;
+        }
+        g.cell *= 1.5f;
+    }
+    // Counted per cell, then filled in triangle order.
+    g.start.assign(std::size_t(g.nx) * std::size_t(g.nz) + 1, 0);
+    auto forCells = [&](std::size_t t, auto&& f) {
+        const float* box = &boxes[6 * t];
+        const int ix0 = cellOf(box[0], g.x0, g.cell, g.nx), ix1 = cellOf(box[1], g.x0, g.cell, g.nx);
+        const int iz0 = cellOf(box[2], g.z0, g.cell, g.nz), iz1 = cellOf(box[3], g.z0, g.cell, g.nz);
+        for (int iz = iz0; iz <= iz1; ++iz)
+            for (int ix = ix0; ix <= ix1; ++ix) f(std::size_t(iz) * std::size_t(g.nx) + std::size_t(ix));
+    };
+    for (std::size_t t = 0; t < n; ++t) forCells(t, [&](std::size_t c) { ++g.start[c + 1]; });
+    for (std::size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+    g.triangles.resize(std::size_t(g.start.back()));
+    std::vector<int> next(g.start.begin(), g.start.end() - 1);
+    for (std::size_t t = 0; t < n; ++t) forCells(t, [&](std::size_t c) { g.triangles[std::size_t(next[c]++)] = int(t); });
+}
+
+void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                        const btVector3& aabbMax) const {
+    const DownRayGrid& g = mesh_.grid;
+    if (seen_.size() != g.boxes.size() / 6) seen_.assign(g.boxes.size() / 6, 0);
+    if (++query_ == 0) {  // wrapped round: forget the old marks
+        std::fill(seen_.begin(), seen_.end(), 0);
+        query_ = 1;
+    }
+    forTrianglesUnder(g, aabbMin.x(), aabbMax.x(), aabbMin.z(), aabbMax.z(), [&](int t) {
+        std::uint32_t& mark = seen_[std::size_t(t)];
+        if (mark == query_) return;
+        mark = query_;
+        const float* box = &g.boxes[6 * std::size_t(t)];
+        if (box[1] < aabbMin.x() || box[0] > aabbMax.x() || box[3] < aabbMin.z() || box[2] > aabbMax.z() ||
+            box[5] < aabbMin.y() || box[4] > aabbMax.y())
+            return;
+        giveTriangle(mesh_, *callback, t);
+    });
+}
 
 float rayTestChild(const ChildShape& child, const btVector3& from, const btVector3& dir, float maxLength) {
     switch (child.kind) {
@@ -101,7 +224,7 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
     case Collider::Shape::Mesh: {
         const btVector3 to = from + dir * maxLength;
         NearestTriangle cb(from, to);
-        child.mesh->shape->performRaycast(&cb, from, to);
+        raycastGrid(*child.mesh, cb, from, to);
         return cb.fraction <= 1.0f ? cb.fraction * maxLength : kMiss;
     }
     }
@@ -109,7 +232,8 @@ float rayTestChild(const ChildShape& child, const btVector3& from, const btVecto
 }
 
 GameObject* PhysicsWorld::raycastDownOrNull(const Vec3& origin, float maxLength) {
-    syncEntries();
+    // A step leaves the world caught up (it places only bodies, and their triggers).
+    if (dirty_ || !scene_ || scene_->changeCount() != syncedAt_) syncEntries();
     if (!(maxLength > 0)) return nullptr;
     const btVector3 from = toBt(origin);
     const btVector3 dir(0, -1, 0);

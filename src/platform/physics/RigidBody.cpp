@@ -154,6 +154,7 @@ const bool registered = registerComponent<RigidBody>("RigidBody", [](FieldTable<
     f.add("kinematic", &RigidBody::kinematic);
     f.add("useGravity", &RigidBody::useGravity);
     f.add("layer", &RigidBody::layer);
+    f.add("restTime", &RigidBody::restTime);
 });
 }  // namespace
 

@@ -3,7 +3,7 @@
 // Drag is ours, not Bullet's damping: each step v' = (v + (F/m + g)·dt)·max(0, 1 − drag·dt).
 // Forces added between physics steps accumulate, are used by the next step, then cleared.
 // A kinematic body stays exactly where it is and is not moved by contacts.
-// A body that has rested for a second sleeps (see PhysicsWorld.h) until a moving
+// A body that has rested for a second (or its shorter restTime) sleeps (see PhysicsWorld.h) until a moving
 // body reaches it, game code pushes, places or turns it, or a static object under or
 // beside it is switched off, on or moved.
 // A body on an object that the rails know (a railed car) is kept on its track (platform/rail).
@@ -15,11 +15,14 @@ namespace chuchu {
 
 class RigidBody : public Component {
 public:
-    // Data fields (scene data: "mass", "drag", "kinematic", "useGravity", "layer").
+    // Data fields (scene data: "mass", "drag", "kinematic", "useGravity", "layer", "restTime").
     float mass = 1.0f;
     float drag = 0.0f;
     bool kinematic = false;
     bool useGravity = true;
+    // Seconds the body must rest before it falls asleep, at most the world's own
+    // second: a figure that stands still as soon as it lands can sleep sooner.
+    float restTime = 1.0f;
     // Collision layer: "cars", "stops", "scenery", "ground".
     std::string layer = "cars";
 

@@ -26,7 +26,10 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::setActive(bool active) { active_ = active; }
+void GameObject::setActive(bool active) {
+    active_ = active;
+    scene_->stateChanged();
+}
 
 void GameObject::setName(std::string name) {
     name_ = std::move(name);
@@ -61,16 +64,19 @@ std::string GameObject::path() const {
 void GameObject::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
     ++transformVersion_;
+    scene_->stateChanged();
 }
 
 void GameObject::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     ++transformVersion_;
+    scene_->stateChanged();
 }
 
 void GameObject::setLocalScale(const Vec3& s) {
     localScale_ = s;
     ++transformVersion_;
+    scene_->stateChanged();
 }
 
 Mat4 GameObject::localToWorld() const {

@@ -52,6 +52,10 @@ public:
     // Changes whenever a behaviour joins or leaves the list (walkers of a copy check it).
     std::uint64_t behaviourListVersion() const { return behaviourListVersion_; }
 
+    // Changes whenever an object is made, renamed, moved to another parent, destroyed,
+    // switched on or off, or placed, turned or scaled by game code (not silently).
+    std::uint64_t changeCount() const { return treeVersion_ + stateVersion_; }
+
     // Runs at the end of the step: destroys objects marked with destroy().
     void flushDestroyed();
 
@@ -87,6 +91,7 @@ private:
     void unregisterComponent(Component& c);
     void destroyNow(GameObject& o);
     void treeChanged() { ++treeVersion_; }
+    void stateChanged() { ++stateVersion_; }
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -99,6 +104,7 @@ private:
     bool tearingDown_ = false;
     double time_ = 0;
     std::uint64_t treeVersion_ = 0;
+    std::uint64_t stateVersion_ = 0;
     mutable std::uint64_t foundVersion_ = 0;
     mutable std::map<std::string, GameObject*, std::less<>> found_;
 };

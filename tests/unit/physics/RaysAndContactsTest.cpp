@@ -39,6 +39,11 @@ const std::string kRayScene = std::string(chuchu::test::kGround) + R"(,
 
 #include "platform/render/MeshLibrary.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // A closed box 2 x 0.1 x 2 around the origin, faces wound outwards.
 void addSlabMesh() {
@@ -91,6 +96,37 @@ TEST(Rays, FollowObjectsSwitchedOffOrMovedByGameCode) {
     scene.find("tC1").setPosition({0, 0.25f, 6});
     EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 3}, 0.8f).value_or(""), "via");
     EXPECT_EQ(Physics::raycastDownName(scene, {0, 0.8f, 6}, 0.8f).value_or(""), "tC1");
+}
+
+// A ray with nothing changed since the world last caught up reads the world as it is;
+// any change game code makes between two rays, with no step between, is seen by the second.
+TEST(Rays, SeeWhatGameCodeChangedSinceTheLastRay) {
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* before;
+        void (*change)(Scene&);
+    };
+    const Case cases[] = {
+        {"marker moved away", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").setPosition({0, 0.25f, 6}); }},
+        {"marker switched off", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").setActive(false); }},
+        {"marker destroyed", {0, 0.8f, 3}, "tC1", [](Scene& sc) { sc.find("tC1").destroy(); }},
+        {"car switched off", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("w00").setActive(false); }},
+        {"car placed elsewhere", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("w00").setPosition({0, 0.87f, -8}); }},
+        {"car's collider switched off", {0, 2.0f, 8}, "carroceria", [](Scene& sc) { sc.find("carroceria").setActive(false); }},
+        {"car's collider moved away", {0, 2.0f, 8}, "carroceria",
+         [](Scene& sc) { sc.find("carroceria").setLocalPosition({0, 0, 9}); }},
+    };
+    for (const Case& c : cases) {
+        addSlabMesh();
+        PhysicsScene s(kRayScene);
+        Scene& scene = s.scene();
+        s.steps(1);
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), c.before) << c.what;
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), c.before) << c.what;
+        c.change(scene);
+        EXPECT_EQ(Physics::raycastDownName(scene, c.from, 2.0f).value_or(""), "via") << c.what;
+    }
 }
 
 // The world regroups its colliders when an object is destroyed; a blade piece that was
@@ -275,4 +311,138 @@ TEST(Rays, MeshTreeKeptAcrossARebuildAndMadeAgainWhenScaled) {
     s.steps(1);
     EXPECT_NE(meshTreeOf(s.world(), "agujas1Recta"), first);
     EXPECT_EQ(Physics::raycastDownName(scene, {2.5f, 0.8f, -3}, 0.7f).value_or(""), "agujas1Recta");
+}
+
+namespace {
+// What a ray down read from Bullet's own tree walk: the nearest front face.
+struct TreeNearest : btTriangleRaycastCallback {
+    float fraction = 2.0f;
+    TreeNearest(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, kF_FilterBackfaces) {}
+    btScalar reportHit(const btVector3&, btScalar hitFraction, int, int) override {
+        fraction = std::min(fraction, float(hitFraction));
+        return hitFraction;
+    }
+};
+}  // namespace
+
+// Rays read a mesh from a grid of its triangles seen from above, not from Bullet's
+// tree: the hits must be the same to the last bit, with rays through corners and
+// along edges, tilted a little, and from inside.
+namespace {
+// A bumpy strip of long thin triangles far from the origin, both faces (so that some
+// are seen from behind), with its grid.
+std::shared_ptr<MeshShape> bumpyStrip() {
+    auto mesh = std::make_shared<MeshShape>();
+    const int along = 60, across = 4;
+    const btVector3 origin(-230.0f, 0.3f, -75.0f), forward(0.8f, 0, 0.6f), right(-0.6f, 0, 0.8f);
+    for (int i = 0; i <= along; ++i)
+        for (int j = 0; j <= across; ++j) {
+            const float bump = 0.05f * std::sin(float(i) * 0.7f) * float(j % 2 ? 1 : -1);
+            mesh->vertices.push_back(origin + forward * (0.5f * float(i)) + right * (0.6f * float(j)) + btVector3(0, bump, 0));
+        }
+    for (int layer = 0; layer < 2; ++layer)  // the top, then the same faces wound downwards
+        for (int i = 0; i < along; ++i)
+            for (int j = 0; j < across; ++j) {
+                const int a = i * (across + 1) + j, b = a + across + 1;
+                const int up[6] = {a, a + 1, b, b, a + 1, b + 1};
+                for (int k = 0; k < 6; ++k) mesh->indices.push_back(up[layer ? 5 - k : k]);
+            }
+    mesh->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+        int(mesh->indices.size() / 3), mesh->indices.data(), int(3 * sizeof(int)), int(mesh->vertices.size()),
+        reinterpret_cast<btScalar*>(mesh->vertices.data()), int(sizeof(btVector3)));
+    buildDownRayGrid(*mesh);
+    return mesh;
+}
+}  // namespace
+
+TEST(Rays, MeshGridFindsTheSameHitsAsBulletsTree) {
+    auto mesh = bumpyStrip();
+    const btVector3 origin = mesh->vertices.front(), forward(0.8f, 0, 0.6f), right(-0.6f, 0, 0.8f);
+    btBvhTriangleMeshShape tree(mesh->meshArray.get(), true);
+    ChildShape child;
+    child.kind = Collider::Shape::Mesh;
+    child.mesh = mesh;
+
+    std::vector<btVector3> starts;
+    for (const btVector3& v : mesh->vertices) starts.push_back(v + btVector3(0, 0.5f, 0));  // through corners
+    for (std::size_t k = 0; k + 1 < mesh->vertices.size(); ++k)  // along and across edges
+        starts.push_back((mesh->vertices[k] + mesh->vertices[k + 1]) * 0.5f + btVector3(0, 0.5f, 0));
+    for (int k = 0; k < 600; ++k)  // scattered over and beside the strip, some from below its top
+        starts.push_back(origin + forward * (0.053f * float(k)) + right * (0.0137f * float(k % 211) - 0.3f) +
+                         btVector3(0, k % 7 == 0 ? 0.02f : 0.6f, 0));
+    int hits = 0;
+    for (const btVector3& from : starts)
+        for (const btVector3& dir : {btVector3(0, -1, 0), btVector3(0.02f, -1, -0.01f).normalized()}) {
+            const float length = 0.8f;
+            TreeNearest nearest(from, from + dir * length);
+            tree.performRaycast(&nearest, from, from + dir * length);
+            const float expected = nearest.fraction <= 1.0f ? nearest.fraction * length : -1.0f;
+            const float got = rayTestChild(child, from, dir, length);
+            ASSERT_EQ(got, expected) << "from " << from.x() << "," << from.y() << "," << from.z();
+            hits += got >= 0;
+        }
+    EXPECT_GT(hits, int(starts.size()));  // most rays hit
+}
+
+namespace {
+struct CollectTriangles : btTriangleCallback {
+    std::vector<int> given;
+    void processTriangle(btVector3*, int, int index) override { given.push_back(index); }
+};
+}  // namespace
+
+// Bullet collides a body with a mesh through the triangles the grid gives for the
+// body's box: each triangle whose box meets it, once, whatever the cells it spans.
+TEST(Contacts, MeshGridGivesBulletEachTriangleUnderABoxOnce) {
+    auto mesh = bumpyStrip();
+    const btVector3 a = mesh->vertices.front(), b = mesh->vertices.back();
+    struct Case {
+        const char* what;
+        btVector3 lo, hi;
+    };
+    const Case cases[] = {
+        {"a car's box on the strip", a + btVector3(3, -0.5f, 1), a + btVector3(6, 1.5f, 4)},
+        {"a box at a corner", a - btVector3(0.1f, 0.1f, 0.1f), a + btVector3(0.1f, 0.1f, 0.1f)},
+        {"the whole strip", a - btVector3(50, 50, 50), b + btVector3(50, 50, 50)},
+        {"above the strip", a + btVector3(3, 1, 1), a + btVector3(6, 2, 4)},
+        {"beside it", a - btVector3(5, 0, 5), a - btVector3(3, -1, 3)},
+        {"a flat box", a + btVector3(0, 0, 0), a + btVector3(20, 0, 20)},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> expected;
+        for (std::size_t t = 0; t < mesh->indices.size() / 3; ++t) {
+            btVector3 lo(1e30f, 1e30f, 1e30f), hi = -lo;
+            for (int j = 0; j < 3; ++j) {
+                lo.setMin(mesh->vertices[std::size_t(mesh->indices[3 * t + std::size_t(j)])]);
+                hi.setMax(mesh->vertices[std::size_t(mesh->indices[3 * t + std::size_t(j)])]);
+            }
+            if (TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) expected.push_back(int(t));
+        }
+        CollectTriangles got;
+        mesh->shape = std::make_unique<GridMeshShape>(mesh->meshArray.get(), *mesh);
+        mesh->shape->processAllTriangles(&got, c.lo, c.hi);
+        std::sort(got.given.begin(), got.given.end());
+        EXPECT_TRUE(std::adjacent_find(got.given.begin(), got.given.end()) == got.given.end()) << c.what << ": twice";
+        // The grid's boxes are a hair wider than the triangles: it may give one more, never one fewer.
+        EXPECT_TRUE(std::includes(got.given.begin(), got.given.end(), expected.begin(), expected.end())) << c.what;
+        EXPECT_LE(got.given.size(), expected.size() + 2) << c.what;
+    }
+}
+
+// A body lands on a mesh collider where it lands on a box of the same shape.
+TEST(Contacts, BodyRestsOnAMeshColliderAsOnTheBoxItOutlines) {
+    addSlabMesh();
+    float rest[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string under = k == 0 ? R"({"type": "MeshCollider", "mesh": "test/slab"})"
+                                         : R"({"type": "BoxCollider", "size": [2, 0.1, 2]})";
+        PhysicsScene s(R"({"name": "losa", "position": [0, 0.25, 0], "components": [)" + under + R"(]},
+            {"name": "caja", "position": [0.3, 1.5, -0.2], "components": [{"type": "RigidBody", "mass": 2},
+             {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+        s.steps(150);
+        rest[k] = s.find("caja").position().y;
+        EXPECT_FALSE(s.body("caja").awake()) << under;
+    }
+    EXPECT_NEAR(rest[0], 0.55f, 0.02f);  // the slab's top at 0.3, half the box above it
+    EXPECT_NEAR(rest[0], rest[1], 0.01f);
 }

@@ -236,6 +236,41 @@ TEST(RigidBodies, RestingBodySleepsUntilGameCodePushesPlacesOrTurnsIt) {
     }
 }
 
+// A body with a shorter rest time falls asleep that much sooner after it has come to
+// rest, and not in the air; a body left at the world's second keeps its second.
+TEST(RigidBodies, RestTimeSetsHowSoonALandedBodySleeps) {
+    struct Case {
+        float restTime;
+        int awakeSteps;  // steps at rest, after landing, before it sleeps
+    };
+    const Case cases[] = {{1.0f, 50}, {0.25f, 12}, {0.0f, 0}, {5.0f, 50}};
+    for (const Case& c : cases) {
+        PhysicsScene s(std::string(chuchu::test::kGround) + R"(,
+            {"name": "caja", "position": [0, 0.5, 0], "components": [{"type": "RigidBody", "mass": 2, "restTime": )" +
+                       std::to_string(c.restTime) + R"(}, {"type": "BoxCollider"}]})");
+        RigidBody& rb = s.body("caja");
+        // A hop: up and back down, awake all the way.
+        rb.setVelocity({0.5f, 3, 0});
+        int steps = 0;
+        while (rb.awake() && steps < 200) {
+            s.steps(1);
+            ++steps;
+            if (s.find("caja").position().y > 0.55f) {
+                ASSERT_TRUE(rb.awake()) << c.restTime << " in the air";
+            }
+        }
+        // It lands 0.6 s after the hop and has slid to rest 0.2 s later.
+        EXPECT_NEAR(steps, 40 + c.awakeSteps, 2) << c.restTime;
+        const Vec3 rest = s.find("caja").position();
+        EXPECT_NEAR(rest.y, 0.5f, 0.05f) << c.restTime;
+        // Asleep, a push still wakes it.
+        rb.addForce({0, 0, 400});
+        s.steps(5);
+        EXPECT_TRUE(rb.awake()) << c.restTime;
+        EXPECT_GT(s.find("caja").position().z, rest.z) << c.restTime;
+    }
+}
+
 // Neither side of a sleeper's contact with a static object is awake: a static object
 // taken from under it, or moved away, wakes it, and it falls.
 TEST(RigidBodies, SleeperFallsWhenTheStaticObjectUnderItIsSwitchedOffOrMoved) {
