@@ -9,7 +9,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, loadPuppeteer, openGame, serve, sleep } from '../../tests/web/lib.mjs';
+import { lastFrame, launchBrowser, loadPuppeteer, openGame, serve, sleep, trace } from '../../tests/web/lib.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const opts = { runs: 3, seconds: 15, native: true, site: path.join(root, 'build/web/site'),
@@ -49,19 +49,6 @@ console.log(`  total          ${mb(raw).padStart(10)} raw ${mb(gz).padStart(10)}
 const puppeteer = loadPuppeteer();
 const browser = await launchBrowser(puppeteer);
 const { server, url } = await serve(opts.site);
-const trace = '/tmp/trace.jsonl';
-
-async function lastFrame(page) {
-  const line = await page.evaluate((f) => {
-    try {
-      const t = Module.FS.readFile(f, { encoding: 'utf8' });
-      return t.slice(t.lastIndexOf('\n', t.length - 2) + 1).trim();
-    } catch {
-      return '';
-    }
-  }, trace);
-  return line ? JSON.parse(line) : null;
-}
 
 async function until(what, read, test, seconds = 300) {
   const end = Date.now() + seconds * 1000;

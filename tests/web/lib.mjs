@@ -142,4 +142,21 @@ export function readFile(page, file) {
   }, file);
 }
 
+// Where the game in a page writes its --trace, one JSON object per frame.
+export const trace = '/tmp/trace.jsonl';
+
+// The last frame of the game's trace, parsed; null before the first.
+export async function lastFrame(page) {
+  const line = await page.evaluate((f) => {
+    try {
+      const text = Module.FS.readFile(f, { encoding: 'utf8' });
+      const end = text.lastIndexOf('\n', text.length - 2);
+      return text.slice(end + 1).trim();
+    } catch {
+      return '';
+    }
+  }, trace);
+  return line ? JSON.parse(line) : null;
+}
+
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

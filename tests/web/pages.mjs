@@ -7,28 +7,15 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import { chromiumArgs, exitStatus, gameLog, launchBrowser, loadPuppeteer, openGame, playArguments, readFile, sleep } from './lib.mjs';
+import {
+  chromiumArgs, exitStatus, gameLog, lastFrame, launchBrowser, loadPuppeteer, openGame, playArguments, readFile, sleep, trace
+} from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const plays = path.join(here, '..', 'play');
-const trace = '/tmp/trace.jsonl';
 
 function check(cond, what) {
   if (!cond) throw new Error(what);
-}
-
-// The last frame of the game's trace, parsed; null before the first.
-async function lastFrame(page) {
-  const line = await page.evaluate((f) => {
-    try {
-      const text = Module.FS.readFile(f, { encoding: 'utf8' });
-      const end = text.lastIndexOf('\n', text.length - 2);
-      return text.slice(end + 1).trim();
-    } catch {
-      return '';
-    }
-  }, trace);
-  return line ? JSON.parse(line) : null;
 }
 
 async function waitFrame(page, what, test, seconds = 120) {
