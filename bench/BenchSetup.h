@@ -7,9 +7,12 @@
 #include "platform/app/ModuleRegistry.h"
 #include "platform/render/Renderer.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 struct Setup {
     Setup() {
@@ -30,6 +33,18 @@ struct Setup {
 inline Setup& setup() {
     static Setup s;
     return s;
+}
+
+// Loads a scene and runs it two seconds, past a level's opening slides, as a player sees
+// it; false (the benchmark skipped with the error) when it does not load.
+inline bool loadAndStart(benchmark::State& state, const std::string& sceneName) {
+    std::string error;
+    if (!setup().engine->loadSceneNow(sceneName, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    setup().engine->runFor(2.0f);
+    return true;
 }
 
 // Processor seconds of the whole process (the software renderer's threads included), or

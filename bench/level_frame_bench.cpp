@@ -56,13 +56,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale) {
     Setup& s = setup();
     s.renderer->fixViewScale(viewScale);
-    std::string error;
-    if (!s.engine->loadSceneNow(sceneName, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    // Past the level's opening panel, as a player sees it.
-    s.engine->runFor(2.0f);
+    if (!loadAndStart(state, sceneName)) return;
     if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
     GameObject& car = s.engine->scene().find("w00");
     const Vec3 home = car.localPosition();

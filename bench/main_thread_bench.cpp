@@ -41,12 +41,7 @@ constexpr int kFrames = 30;
 
 void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
     Setup& s = setup();
-    std::string error;
-    if (!s.engine->loadSceneNow(sceneName, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    s.engine->runFor(2.0f);
+    if (!loadAndStart(state, sceneName)) return;
     if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
     // The cars: w00, w01, ... as the level names them.
     std::vector<std::pair<GameObject*, Vec3>> cars;

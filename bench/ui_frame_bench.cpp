@@ -53,13 +53,7 @@ enum class Level { asLoaded, driving, waiting };
 // `changing`: the name of a label whose text is rewritten before every frame.
 void uiFrame(benchmark::State& state, const std::string& sceneName, Level level, const char* changing) {
     Setup& s = setup();
-    std::string error;
-    if (!s.engine->loadSceneNow(sceneName, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    // Past the opening slides, as a player sees it.
-    s.engine->runFor(2.0f);
+    if (!loadAndStart(state, sceneName)) return;
     // Driving: the opening panel and the screen's dark veil put away, as while the train
     // runs. Waiting: both shown, as before the child presses play.
     for (const char* name : {"baseMensajesIni", "mascaraMenu"})
