@@ -67,11 +67,15 @@ std::string nombreIdioma() {
     return elegido == 0 ? chuchu::App::systemLanguage() : kIdiomas[elegido - 1].nombreSistema;
 }
 
-void aplicaSonidoYPantalla() {
+void aplicaSonido() {
     chuchu::AudioWorld::setGroupGain("music", float(lee(kVolumenMusica)) / 100.0f);
     chuchu::AudioWorld::setGroupGain("effects", float(lee(kVolumenEfectos)) / 100.0f);
-    chuchu::App::setFullscreen(lee(kPantallaCompleta) == 1);
     chuchu::Speech::setEnabled(lee(kVoz) != 0);
+}
+
+void aplicaSonidoYPantalla() {
+    aplicaSonido();
+    chuchu::App::setFullscreen(lee(kPantallaCompleta) == 1);
 }
 
 }  // namespace ajustes

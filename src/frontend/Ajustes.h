@@ -42,7 +42,11 @@ inline constexpr int kNumIdiomas = 11;
 // The language name the texts follow: the stored choice, else the system's.
 std::string nombreIdioma();
 
-// Volumes and full screen, as stored, applied to the audio layer and the window.
+// Volumes, voice and full screen, as stored, applied to the audio layer and the window:
+// at start. Full screen only then, and when the grown-up corner's switch is used, because
+// F11 or the browser's Escape may have changed it since.
 void aplicaSonidoYPantalla();
+// Volumes and voice only: what the corner's other settings change.
+void aplicaSonido();
 
 }  // namespace ajustes

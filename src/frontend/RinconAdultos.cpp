@@ -4,6 +4,7 @@
 #include "frontend/PiezasUi.h"
 #include "frontend/menu.h"
 #include "frontend/rateit.h"
+#include "platform/app/App.h"
 #include "platform/app/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/script/ScriptHooks.h"
@@ -118,6 +119,8 @@ RinconAdultos::~RinconAdultos() { visto() = {}; }
 
 void RinconAdultos::onFrame() {
     if (abierto()) piezas::muestraFoco(*panel_);
+    // F11 pressed with the card open: its switch follows.
+    if (abierto() && pantallaMostrada_ != chuchu::App::fullscreen()) muestra();
     chuchu::Scene& escena = object().scene();
     visto().estado = puerta_ && puerta_->abierta() ? 1
                      : !abierto()                 ? 0
@@ -283,6 +286,7 @@ void RinconAdultos::cierra() {
 }
 
 void RinconAdultos::muestra() {
+    pantallaMostrada_ = chuchu::App::fullscreen();
     const Idioma idioma = idiomaDeTextos(d::idiomaTipo);
     for (const Rotulo& r : rotulos_) etiqueta(r.objeto).setText(textoAdulto(r.texto, idioma));
     for (const Accion& a : acciones_) {
@@ -294,9 +298,11 @@ void RinconAdultos::muestra() {
     for (auto [clave, n] : {std::pair{ajustes::kVolumenMusica, "GUIrinconMusicaValor"},
                             std::pair{ajustes::kVolumenEfectos, "GUIrinconEfectosValor"}})
         etiqueta(n).setText(std::to_string(ajustes::lee(clave)) + " %");
-    for (auto [clave, n] : {std::pair{ajustes::kVoz, "GUIrinconVoz"}, std::pair{ajustes::kPistas, "GUIrinconPistas"},
-                            std::pair{ajustes::kPantallaCompleta, "GUIrinconPantalla"}}) {
-        const bool si = ajustes::lee(clave) == 1;
+    // The full-screen switch shows the screen as it is: F11, or Escape in a browser, may
+    // have changed it since the choice was stored.
+    for (auto [si, n] : {std::pair{ajustes::lee(ajustes::kVoz) == 1, "GUIrinconVoz"},
+                         std::pair{ajustes::lee(ajustes::kPistas) == 1, "GUIrinconPistas"},
+                         std::pair{chuchu::App::fullscreen(), "GUIrinconPantalla"}}) {
         etiqueta(n).setText(textoAdulto(si ? TextoAdulto::Encendido : TextoAdulto::Apagado, idioma));
         panel_->scene().find(n).component<chuchu::UiImage>().color = si ? kEncendido : kApagado;
     }
@@ -312,13 +318,13 @@ void RinconAdultos::muestra() {
 
 void RinconAdultos::cambiaVolumen(const char* clave, int paso) {
     ajustes::guarda(clave, ajustes::lee(clave) + paso);
-    ajustes::aplicaSonidoYPantalla();
+    ajustes::aplicaSonido();
     muestra();
 }
 
 void RinconAdultos::cambiaInterruptor(const char* clave) {
     ajustes::guarda(clave, 1 - ajustes::lee(clave));
-    ajustes::aplicaSonidoYPantalla();
+    ajustes::aplicaSonido();
     muestra();
 }
 
@@ -328,7 +334,13 @@ void RinconAdultos::efectosMenos() { cambiaVolumen(ajustes::kVolumenEfectos, -aj
 void RinconAdultos::efectosMas() { cambiaVolumen(ajustes::kVolumenEfectos, ajustes::kPasoVolumen); }
 void RinconAdultos::cambiaVoz() { cambiaInterruptor(ajustes::kVoz); }
 void RinconAdultos::cambiaPistas() { cambiaInterruptor(ajustes::kPistas); }
-void RinconAdultos::cambiaPantalla() { cambiaInterruptor(ajustes::kPantallaCompleta); }
+// From the screen as it is, which F11 may have changed, and kept for the next start.
+void RinconAdultos::cambiaPantalla() {
+    const bool completa = !chuchu::App::fullscreen();
+    ajustes::guarda(ajustes::kPantallaCompleta, completa ? 1 : 0);
+    chuchu::App::setFullscreen(completa);
+    muestra();
+}
 void RinconAdultos::idiomaAnterior() { cambiaIdioma(-1); }
 void RinconAdultos::idiomaSiguiente() { cambiaIdioma(1); }
 

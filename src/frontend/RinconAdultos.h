@@ -56,7 +56,8 @@ public:
     virtual void cierraTeclas();
 
     bool abierto() const;
-    // Every text on the card, in the language of the catalogue, and every value as stored.
+    // Every text on the card, in the language of the catalogue, every value as stored, and
+    // full screen as the screen is.
     void muestra();
 
 private:
@@ -73,6 +74,7 @@ private:
         TextoAdulto texto;
     };
     std::vector<Rotulo> rotulos_;
+    bool pantallaMostrada_ = false;  // the full-screen switch as last shown
     // The page of keys: each line's label and the name of its rows in the input table.
     struct Accion {
         std::string objeto;

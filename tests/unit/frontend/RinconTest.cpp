@@ -9,6 +9,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 #include "state/d.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,34 @@ TEST_F(Rincon, LevelButtonsFollowOpenEveryLevelAndStartAgain) {
     EXPECT_EQ(Preferences::getInt("nivelMax"), 1);
     for (const char* b : {"GUInivel02", "GUInivel03", "GUInivel06", "GUInivel08"}) EXPECT_EQ(picture(b), "bloqueado") << b;
     EXPECT_EQ(picture("GUInivel01"), "candado1");
+}
+
+// F11 (or Escape in a browser) changes the screen without the corner: its switch shows the
+// screen as it is, the other settings leave it alone, and the switch goes from what it shows.
+TEST_F(Rincon, TheFullScreenSwitchFollowsTheScreenWhateverChangedIt) {
+    App::setFullscreen(false);
+    hold(2.1);
+    answer();
+    auto text = [&](const char* n) { return obj(n).component<UiText>().text; };
+    ASSERT_EQ(text("GUIrinconPantalla"), "Off");
+    App::setFullscreen(true);  // F11 with the card open
+    seconds(0.1);
+    EXPECT_EQ(text("GUIrinconPantalla"), "On");
+    for (const char* b : {"GUIrinconMusicaMenos", "GUIrinconEfectosMas", "GUIrinconVoz", "GUIrinconPistas"}) {
+        press(b);
+        EXPECT_TRUE(App::fullscreen()) << b;
+    }
+    press("GUIrinconPantalla");
+    EXPECT_FALSE(App::fullscreen());
+    EXPECT_EQ(Preferences::getInt("pantallaCompleta"), 0);
+    EXPECT_EQ(text("GUIrinconPantalla"), "Off");
+    press("GUIrinconPantalla");
+    EXPECT_TRUE(App::fullscreen());
+    EXPECT_EQ(Preferences::getInt("pantallaCompleta"), 1);
+    App::setFullscreen(false);  // Escape: left from outside
+    seconds(0.1);
+    EXPECT_EQ(text("GUIrinconPantalla"), "Off");
+    press("GUIrinconPantalla");
+    EXPECT_TRUE(App::fullscreen());
+    App::setFullscreen(false);
 }
