@@ -121,6 +121,7 @@ private:
         Vec3 centre, extent;  // world bounding box
         bool still = true;
         bool chunked = false;  // near and far are told apart chunk by chunk
+        std::shared_ptr<const MeshData> shadowMesh;  // drawn into the shadow maps
     };
     struct StillState {
         float model[16];
@@ -133,7 +134,9 @@ private:
     // copy: the cells of the mesh it stands for).
     GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
-    void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
+    // Round primitives are drawn from lighter copies by their radius in pixels on screen,
+    // and into the shadow maps by their radius in the maps' texels.
+    void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian, float shadowTexelsPerMetre);
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
