@@ -865,9 +865,10 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         glUniform2f(glGetUniformLocation(p, "uFog"), farClip * 0.35f, farClip);
     }
     glDisable(GL_BLEND);
+    // Not flushed here: the opaque pass's last piece, the sky, what is transparent and the
+    // user interface go to the worker threads together at the swap. Each flush makes them
+    // all finish its piece before any starts the next, and these are mostly pixels.
     drawBatches(batches_, Pass::Opaque, &f.viewProj);
-    // What stands in front is filled while the sky and the user interface are set up.
-    if (drawsOnProcessor()) glFlush();
 
     // The sky after what stands in front of it: only the pixels left open are shaded.
     glDisable(GL_CULL_FACE);

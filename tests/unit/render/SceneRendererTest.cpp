@@ -4,6 +4,7 @@
 // its buffers while it lives; culling never drops what is in view; the static shadow map
 // follows what stands still.
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
@@ -414,4 +415,82 @@ TEST(SceneRenderer, MeshOnlyDrawnLetsGoOfItsArraysAndLooksTheSameUntilItIsGone) 
                       256, 256);
         EXPECT_EQ(renderer.meshesOnGpu(), 0u);
     }
+}
+
+namespace {
+
+// Where a caster's shadow falls in a 256 x 256 view straight down on a white ground: the
+// pixels darker than the lit ground, their count and their middle.
+struct Shadow {
+    std::vector<bool> shaded;
+    int count = 0;
+    Vec2 middle{0};
+};
+
+Shadow shadowIn(const std::vector<std::uint8_t>& view) {
+    Shadow s;
+    s.shaded.resize(256 * 256);
+    const int lit = view[(3 * 256 + 3) * 4];
+    for (int i = 0; i < 256 * 256; ++i) {
+        if (view[std::size_t(i) * 4] + 20 >= lit) continue;
+        s.shaded[std::size_t(i)] = true;
+        ++s.count;
+        s.middle += Vec2(float(i % 256), float(i / 256));
+    }
+    if (s.count) s.middle /= float(s.count);
+    return s;
+}
+
+}  // namespace
+
+// Round casters are drawn into the shadow maps from lighter copies, chosen by their size in
+// the map's texels: their shadows stay where the full mesh's fall, as big, moving or still.
+TEST(SceneRenderer, LighterCastersKeepTheirShadowsWhereTheFullMeshesCastThem) {
+    Window window(true);
+    SceneRenderer renderer;
+    // The full meshes under names of their own are drawn as they are, whatever their size.
+    for (const std::string name : {"sphere", "cylinder"}) {
+        auto full = std::make_shared<MeshData>(*Primitives::meshOrNull(name));
+        full->closed = true;
+        MeshLibrary::add("test/full-" + name, full);
+    }
+    struct Case {
+        const char* mesh;
+        const char* scale;  // 0.4 m across: a tiny copy; 1.2 m: a coarse one
+    };
+    const Case cases[] = {{"sphere", "0.4"}, {"sphere", "1.2"}, {"cylinder", "0.4"}, {"cylinder", "1.2"}};
+    for (const Case& c : cases) {
+        Shadow shadows[2][2];  // [full, lighter][still, moving]
+        for (int lighter = 0; lighter < 2; ++lighter) {
+            const std::string mesh = lighter ? c.mesh : std::string("test/full-") + c.mesh;
+            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 3, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "caster", "position": [0.3, 5, 0.2], "scale": [)") + c.scale + ", " + c.scale + ", " + c.scale +
+                                                   R"(], "components": [{"type": "MeshRenderer", "mesh": ")" + mesh + R"("}]}
+]})", "lighter.json", "lighter");
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().movingCasters, 0) << c.mesh;
+            shadows[lighter][0] = shadowIn(wholeView(256, 256));
+            scene->find("caster").setLocalPosition({0.3f, 5.001f, 0.2f});
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().movingCasters, 1) << c.mesh;
+            shadows[lighter][1] = shadowIn(wholeView(256, 256));
+            renderer.sceneUnloading();
+        }
+        for (int moving = 0; moving < 2; ++moving) {
+            const Shadow& full = shadows[0][moving];
+            const Shadow& light = shadows[1][moving];
+            const std::string what = std::string(c.mesh) + " " + c.scale + (moving ? " moving" : " still");
+            ASSERT_GT(full.count, 300) << what;
+            // Only the rim differs, where the outline has fewer sides: a few pixels along it.
+            int differ = 0;
+            for (std::size_t i = 0; i < full.shaded.size(); ++i) differ += full.shaded[i] != light.shaded[i];
+            EXPECT_LT(differ, full.count / 8) << what;
+            EXPECT_LT(glm::length(light.middle - full.middle), 0.5f) << what;
+        }
+    }
+    MeshLibrary::remove("test/full-sphere");
+    MeshLibrary::remove("test/full-cylinder");
 }
