@@ -655,7 +655,10 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                                 reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
                         ++stats_.drawCalls;
-                        if (!view) continue;
+                        if (!view) {
+                            stats_.shadowTriangles += count / 3;
+                            continue;
+                        }
                         stats_.triangles += count / 3;
                         if (sweep > 0) stats_.farTriangles += count / 3;
                         if (sweep == 2) stats_.distantTriangles += count / 3;
@@ -669,6 +672,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
+        if (!view) stats_.shadowTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
         if (view) {
             stats_.instances += int(b.instances.size());
             stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());

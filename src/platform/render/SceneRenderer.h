@@ -47,6 +47,9 @@ public:
         std::int64_t farTriangles = 0;
         // Triangles drawn from the distant copies of big meshes (counted in both above).
         std::int64_t distantTriangles = 0;
+        // Triangles sent into the shadow maps: the moving casters' every frame, the still
+        // ones' when the static map is drawn again.
+        std::int64_t shadowTriangles = 0;
         // Times the static shadow map has been drawn since this renderer was made.
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
