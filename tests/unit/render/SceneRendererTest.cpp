@@ -494,3 +494,27 @@ TEST(SceneRenderer, LighterCastersKeepTheirShadowsWhereTheFullMeshesCastThem) {
     MeshLibrary::remove("test/full-sphere");
     MeshLibrary::remove("test/full-cylinder");
 }
+
+// A round caster's copy in the shadow maps does not depend on the camera: coming near it,
+// the view takes finer copies of it, the static map is not drawn again.
+TEST(SceneRenderer, ComingNearARoundCasterDoesNotDrawTheStaticShadowsAgain) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun straight down; the camera looks down at a sphere 2 m across from 11 m, then from
+    // 3 m: its radius on screen grows past 48 px, where the view takes the full sphere.
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [1.5, 12, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "ball", "position": [0, 1, 0], "scale": [2, 2, 2], "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}
+]})", "near.json", "near");
+    renderer.draw(*scene, 256, 256);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1);
+    const std::int64_t far = renderer.lastStats().triangles;
+    for (const float height : {9.0f, 6.0f, 4.0f}) {
+        scene->find("cam").setLocalPosition({1.5f, height, 0});
+        renderer.draw(*scene, 256, 256);
+        EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1) << "from " << height << " m";
+    }
+    EXPECT_GT(renderer.lastStats().triangles, far);  // the view's copy did change
+}
