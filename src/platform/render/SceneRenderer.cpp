@@ -524,7 +524,7 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
             key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
             add(batches_, key, item.mesh);
         }
-        if (!item.key.castShadows) continue;
+        if (!item.inLight) continue;
         BatchKey shadowKey = item.key;
         shadowKey.mesh = item.shadowMesh.get();
         if (!item.still) add(movingBatches_, shadowKey, item.shadowMesh);
@@ -706,7 +706,7 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        drawBatches(staticBatches_, Pass::Shadow, nullptr);
+        drawBatches(staticBatches_, Pass::Shadow, &lightViewProj);
         glDisable(GL_SCISSOR_TEST);
         if (frameTex_) copy(0, 0, shadowSize_, shadowSize_);
         glEnable(GL_SCISSOR_TEST);
@@ -724,13 +724,13 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
             glEnable(GL_SCISSOR_TEST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        drawBatches(movingBatches_, Pass::Shadow, nullptr);
+        drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
         // The texels they covered, a little wider for the bilinear taps.
         Vec2 lo(1e30f), hi(-1e30f);
         const glm::mat3 r(lightViewProj);
         const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
         for (const Item& item : items_) {
-            if (!item.key.castShadows || item.still) continue;
+            if (!item.inLight || item.still) continue;
             ++stats_.movingCasters;
             const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
             const Vec3 e = a * item.extent;
@@ -816,10 +816,14 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         const Mat4 lightProj = glm::ortho(sc.x - half, sc.x + half, sc.y - half, sc.y + half, -sc.z - half * 4,
                                           -sc.z + half * 4);
         f.lightViewProj = lightProj * lightView;
+        // What lies outside the light's box casts nothing into the maps: it is not drawn
+        // there, and its moving or standing still changes nothing.
+        const Frustum lightBox(f.lightViewProj);
+        for (Item& item : items_) item.inLight = item.key.castShadows && lightBox.overlaps(item.centre, item.extent);
         // What stands still, and where: any change draws the static map again.
         std::uint64_t signature = 1469598103934665603ull;
         for (const Item& item : items_)
-            if (item.key.castShadows && item.still) {
+            if (item.inLight && item.still) {
                 const MeshData* caster = item.shadowMesh.get();
                 signature = hashBytes(signature, &caster, sizeof caster);
                 signature = hashBytes(signature, &caster->version, sizeof caster->version);

@@ -125,6 +125,7 @@ private:
         bool still = true;
         bool chunked = false;  // near and far are told apart chunk by chunk
         std::shared_ptr<const MeshData> shadowMesh;  // drawn into the shadow maps
+        bool inLight = false;  // a caster within the shadow maps' box
     };
     struct StillState {
         float model[16];
@@ -142,6 +143,8 @@ private:
     void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian, float shadowTexelsPerMetre);
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
+    // Big meshes are drawn only by their chunks within `viewProj` (the camera's, or the
+    // light's in a shadow pass) when there is one.
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
     // A shadow map of shadowSize_ texels a side, cleared, and its framebuffer.
     void makeShadowMap(GLuint& tex, GLuint& fbo);

@@ -147,7 +147,8 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
   {"name": "box", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
-  {"name": "late", "active": false, "position": [30, 15, 30], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+  {"name": "late", "active": false, "position": [10, 15, 10], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "afar", "position": [60, 15, 60], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
 ]})", "shadows.json", "shadows");
     GameObject& box = scene->find("box");
     auto shaded = [&] {
@@ -187,6 +188,19 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     scene->find("late").setActive(true);
     renderer.draw(*scene, 64, 64);
     EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
+    EXPECT_TRUE(shaded());
+
+    // Outside the maps' box (36 m across around where the camera looks) a caster casts
+    // nothing there: moving, it is not drawn; standing still again, nothing is drawn again.
+    const std::int64_t stillTriangles = renderer.lastStats().shadowTriangles;
+    scene->find("afar").setLocalPosition({60, 15, 61});
+    for (int i = 0; i <= SceneRenderer::kStillFrames; ++i) {
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
+        EXPECT_EQ(renderer.lastStats().movingCasters, 0);
+        EXPECT_EQ(renderer.lastStats().shadowTriangles, 0);
+    }
+    EXPECT_GT(stillTriangles, 0);
     EXPECT_TRUE(shaded());
 }
 
