@@ -5,7 +5,8 @@
 // thread that calls GL, and only then do its worker threads fill the pixels: the
 // thread's own processor time for drawing a frame (main_ms, the wait in glFinish
 // left out) is what more render threads cannot cut. wall_ms is the whole frame,
-// glFinish included.
+// glFinish included; tail_ms the part of it after drawFrame has returned (the worker
+// threads filling what was sent last).
 //
 // A fixed number of frames after a warm-up (shaders compiled, the static shadow map
 // drawn, what stands still settled), so that it also runs under callgrind for
@@ -52,7 +53,7 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
         cars.push_back({car, car->localPosition()});
     }
     int frame = 0;
-    auto drawOne = [&](bool measured, double& mainSeconds, double& wallSeconds) {
+    auto drawOne = [&](bool measured, double& mainSeconds, double& wallSeconds, double& tailSeconds) {
         const float dz = (frame++ % 2) ? 0.05f : -0.05f;
         for (auto& [car, home] : cars) car->setLocalPosition(home + Vec3(0, 0, dz));
         const auto w0 = std::chrono::steady_clock::now();
@@ -61,16 +62,20 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
         s.renderer->drawFrame(s.engine->scene());
         if (measured) CALLGRIND_TOGGLE_COLLECT;
         mainSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+        const auto w1 = std::chrono::steady_clock::now();
         glFinish();
-        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+        const auto w2 = std::chrono::steady_clock::now();
+        wallSeconds = std::chrono::duration<double>(w2 - w0).count();
+        tailSeconds = std::chrono::duration<double>(w2 - w1).count();
     };
-    double main = 0, wall = 0;
-    for (int i = 0; i < kWarmUpFrames; ++i) drawOne(false, main, wall);
-    std::vector<double> mains, walls;
+    double main = 0, wall = 0, tail = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) drawOne(false, main, wall, tail);
+    std::vector<double> mains, walls, tails;
     for (auto _ : state) {
-        drawOne(true, main, wall);
+        drawOne(true, main, wall, tail);
         mains.push_back(main);
         walls.push_back(wall);
+        tails.push_back(tail);
     }
     for (auto& [car, home] : cars) car->setLocalPosition(home);
     auto median = [](std::vector<double> v) {
@@ -80,9 +85,11 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
     state.counters["main_ms"] = median(mains) * 1e3;
     state.counters["main_min_ms"] = (mains.empty() ? 0.0 : *std::min_element(mains.begin(), mains.end())) * 1e3;
     state.counters["wall_ms"] = median(walls) * 1e3;
+    state.counters["tail_ms"] = median(tails) * 1e3;
     const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
     state.counters["draw_calls"] = s.renderer->lastDrawCalls();
     state.counters["triangles"] = double(stats.triangles);
+    state.counters["shadow_triangles"] = double(stats.shadowTriangles);
     state.counters["moving_casters"] = stats.movingCasters;
 }
 

@@ -50,11 +50,12 @@ MeshData box() {
     return b.m;
 }
 
-// A grid of 32 x 32 squares in chunks of 2 x 2: a ground plane is drawn in pieces, so
-// that only what is in view is drawn, and its near pieces apart from its far ones.
+// A grid of 16 x 16 squares, each its own chunk: a ground plane is drawn in pieces, so
+// that only what is in view is drawn, and its near pieces apart from its far ones. Its
+// light is the same all over (one normal), so two triangles a square do.
 MeshData plane() {
     Builder b;
-    constexpr int kCells = 32;
+    constexpr int kCells = 16;
     const float step = 1.0f / float(kCells);
     std::vector<std::uint32_t> row;
     for (int z = 0; z <= kCells; ++z)
@@ -66,7 +67,7 @@ MeshData plane() {
             b.tri(at(x, z), at(x + 1, z + 1), at(x, z + 1));
         }
     b.orient();
-    b.m.chunkSize = 2 * step;
+    b.m.chunkSize = step;
     return b.m;
 }
 
@@ -101,9 +102,8 @@ MeshData roundBody(float halfCylinder, float radius, int seg = 24, int rings = 1
     return b.m;
 }
 
-MeshData cylinderOrCone(bool cone) {
+MeshData cylinderOrCone(bool cone, int seg = 28) {
     Builder b;
-    const int seg = 28;
     const float r = 0.5f, h = 0.5f;
     const float topR = cone ? 0.0f : r;
     for (int s = 0; s < seg; ++s) {
@@ -145,12 +145,25 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
     return shared;
 }
 
-std::shared_ptr<const MeshData> Primitives::coarseOrNull(const std::string& name) {
-    static const std::shared_ptr<const MeshData> sphere = std::make_shared<const MeshData>(roundBody(0, 0.5f, 12, 8));
-    static const std::shared_ptr<const MeshData> capsule = std::make_shared<const MeshData>(roundBody(0.25f, 0.25f, 12, 8));
-    if (name == "sphere") return sphere;
-    if (name == "capsule") return capsule;
-    return nullptr;
+std::shared_ptr<const MeshData> Primitives::lighterOrNull(const std::string& name, float radiusPixels) {
+    // Under 48 px of radius a 12- or 16-sided outline strays from the circle by a pixel or
+    // two at most, under 12 px an 8-sided one by under a pixel.
+    struct Copies {
+        std::shared_ptr<const MeshData> coarse, tiny;
+    };
+    static const std::map<std::string, Copies> copies = [] {
+        auto make = [](MeshData m) { return std::make_shared<const MeshData>(std::move(m)); };
+        std::map<std::string, Copies> c;
+        c["sphere"] = {make(roundBody(0, 0.5f, 12, 8)), make(roundBody(0, 0.5f, 8, 6))};
+        c["capsule"] = {make(roundBody(0.25f, 0.25f, 12, 8)), make(roundBody(0.25f, 0.25f, 8, 6))};
+        c["cylinder"] = {make(cylinderOrCone(false, 16)), make(cylinderOrCone(false, 8))};
+        c["cone"] = {make(cylinderOrCone(true, 16)), make(cylinderOrCone(true, 8))};
+        return c;
+    }();
+    if (radiusPixels >= kCoarseRadiusPixels) return nullptr;
+    const auto it = copies.find(name);
+    if (it == copies.end()) return nullptr;
+    return radiusPixels < kTinyRadiusPixels ? it->second.tiny : it->second.coarse;
 }
 
 }  // namespace chuchu

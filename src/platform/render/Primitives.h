@@ -16,9 +16,13 @@ class Primitives {
 public:
     // Shared, built on first use; null for a name that is not a primitive.
     static std::shared_ptr<const MeshData> meshOrNull(const std::string& name);
-    // A coarser copy of a round primitive ("sphere", "capsule") for when it is small on
-    // screen; null for the others.
-    static std::shared_ptr<const MeshData> coarseOrNull(const std::string& name);
+    // A lighter copy of a round primitive ("sphere", "capsule", "cylinder", "cone") for
+    // when its radius is under kCoarseRadiusPixels (on screen, or in a shadow map's
+    // texels): coarse, or under kTinyRadiusPixels coarser still. Null when the primitive
+    // itself is needed, or has no lighter copy (box, plane).
+    static std::shared_ptr<const MeshData> lighterOrNull(const std::string& name, float radiusPixels);
+    static constexpr float kCoarseRadiusPixels = 48.0f;
+    static constexpr float kTinyRadiusPixels = 12.0f;
 };
 
 }  // namespace chuchu

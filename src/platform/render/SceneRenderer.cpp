@@ -162,8 +162,6 @@ Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 // A big mesh is cut into chunks of about this many metres across, when it has more triangles than this.
 constexpr float kChunkMetres = 8.0f;
 constexpr std::size_t kChunkTriangles = 4096;
-// Round primitives smaller on screen than this radius in pixels are drawn coarser.
-constexpr float kCoarsePixels = 48.0f;
 // On a renderer that draws on the processor, the opaque pass is flushed after about
 // this many triangles.
 constexpr std::int64_t kFlushTriangles = 8192;
@@ -433,7 +431,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     return g;
 }
 
-void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian) {
+void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian, float shadowTexelsPerMetre) {
     // Last frame's lists let go of their meshes, so that a mesh no one draws now is released below.
     items_.clear();
     batches_.clear();
@@ -452,15 +450,22 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                 if (!r) continue;
                 std::shared_ptr<const MeshData> mesh = Primitives::meshOrNull(r->mesh);
                 const bool library = !mesh;
+                std::shared_ptr<const MeshData> shadowMesh;
                 if (mesh) {
-                    // A round body far away shows no facets: fewer triangles do.
+                    // A round body small on screen shows no facets: fewer triangles do. In the
+                    // shadow map its size in texels decides, whatever the camera's distance.
                     const glm::mat3 m(world);
                     const float radius = 0.5f * std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
-                    const float distance = glm::length(Vec3(world[3]) - camPos);
-                    if (radius * pixelsPerRadian < kCoarsePixels * std::max(distance, 1e-3f))
-                        if (auto coarse = Primitives::coarseOrNull(r->mesh)) mesh = coarse;
+                    const float distance = std::max(glm::length(Vec3(world[3]) - camPos), 1e-3f);
+                    auto lighter = [&](float pixels) {
+                        auto copy = Primitives::lighterOrNull(r->mesh, pixels);
+                        return copy ? copy : mesh;
+                    };
+                    shadowMesh = lighter(radius * shadowTexelsPerMetre);
+                    mesh = lighter(radius * pixelsPerRadian / distance);
                 } else {
                     mesh = MeshLibrary::findOrNull(r->mesh);
+                    shadowMesh = mesh;
                 }
                 if (!mesh) {
                     if (unknownMeshes_.insert(r->mesh).second)
@@ -469,10 +474,11 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                     continue;
                 }
                 const GpuMesh& g = upload(mesh, !library);
+                if (shadowMesh != mesh) upload(shadowMesh, true);
                 const int material = r->material == "unlit" ? 1 : r->material == "glow" ? 2 : 0;
                 Item item{BatchKey{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
                                    library && !mesh->closed, r->castShadows && material == 0 && r->color.a >= 0.999f},
-                          mesh, Instance{}, Vec3(0), Vec3(0), true};
+                          mesh, Instance{}, Vec3(0), Vec3(0), true, false, std::move(shadowMesh)};
                 toFloats(world, item.instance.model);
                 item.instance.color[0] = r->color.r;
                 item.instance.color[1] = r->color.g;
@@ -506,21 +512,23 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
 void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
     const Frustum frustum(viewProj);
     for (const Item& item : items_) {
-        auto add = [&](Batches& to, const BatchKey& key) {
+        auto add = [&](Batches& to, const BatchKey& key, const std::shared_ptr<const MeshData>& mesh) {
             Batch& b = to[key];
             const float order = glm::length(item.centre - camPos) + glm::length(item.extent);
             b.drawOrder = b.instances.empty() ? order : std::min(b.drawOrder, order);
-            b.mesh = item.mesh;
+            b.mesh = mesh;
             b.instances.push_back(item.instance);
         };
         if (frustum.overlaps(item.centre, item.extent)) {
             BatchKey key = item.key;
             key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
-            add(batches_, key);
+            add(batches_, key, item.mesh);
         }
-        if (!item.key.castShadows) continue;
-        if (!item.still) add(movingBatches_, item.key);
-        else if (withStatic) add(staticBatches_, item.key);
+        if (!item.inLight) continue;
+        BatchKey shadowKey = item.key;
+        shadowKey.mesh = item.shadowMesh.get();
+        if (!item.still) add(movingBatches_, shadowKey, item.shadowMesh);
+        else if (withStatic) add(staticBatches_, shadowKey, item.shadowMesh);
     }
     // All instances of the frame in one buffer.
     std::vector<Instance> all;
@@ -647,7 +655,10 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                                 reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
                         ++stats_.drawCalls;
-                        if (!view) continue;
+                        if (!view) {
+                            stats_.shadowTriangles += count / 3;
+                            continue;
+                        }
                         stats_.triangles += count / 3;
                         if (sweep > 0) stats_.farTriangles += count / 3;
                         if (sweep == 2) stats_.distantTriangles += count / 3;
@@ -661,6 +672,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
+        if (!view) stats_.shadowTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
         if (view) {
             stats_.instances += int(b.instances.size());
             stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
@@ -694,7 +706,7 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        drawBatches(staticBatches_, Pass::Shadow, nullptr);
+        drawBatches(staticBatches_, Pass::Shadow, &lightViewProj);
         glDisable(GL_SCISSOR_TEST);
         if (frameTex_) copy(0, 0, shadowSize_, shadowSize_);
         glEnable(GL_SCISSOR_TEST);
@@ -712,13 +724,13 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
             glEnable(GL_SCISSOR_TEST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        drawBatches(movingBatches_, Pass::Shadow, nullptr);
+        drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
         // The texels they covered, a little wider for the bilinear taps.
         Vec2 lo(1e30f), hi(-1e30f);
         const glm::mat3 r(lightViewProj);
         const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
         for (const Item& item : items_) {
-            if (!item.key.castShadows || item.still) continue;
+            if (!item.inLight || item.still) continue;
             ++stats_.movingCasters;
             const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
             const Vec3 e = a * item.extent;
@@ -776,17 +788,17 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Mat4 proj = glm::perspective(fov, aspect, nearClip, farClip);
     f.viewProj = proj * view;
 
-    const float pixelsPerRadian = float(std::max(height, 1)) / (2 * std::tan(fov / 2));
-    collect(scene, f.camPos, pixelsPerRadian);
-
     // The static shadow map covers a box around what the camera looks at, wider than
     // the view needs; it moves, in whole texels so that shadows do not shimmer, only
     // when the camera has gone far enough for its edge to show.
     const bool shadows = light.shadows && light.shadowStrength > 0;
+    const float radius = std::max(5.0f, light.shadowDistance * 0.6f);
+    const float half = radius * 1.5f;
+    const float pixelsPerRadian = float(std::max(height, 1)) / (2 * std::tan(fov / 2));
+    collect(scene, f.camPos, pixelsPerRadian, float(shadowSize_) / (2 * half));
+
     bool rebuild = false;
     if (shadows) {
-        const float radius = std::max(5.0f, light.shadowDistance * 0.6f);
-        const float half = radius * 1.5f;
         const Vec3 centre = f.camPos + forward * (radius * 0.7f);
         const Vec3 up = std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 lightView = glm::lookAt(Vec3(0), -f.toSun, up);
@@ -804,12 +816,17 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         const Mat4 lightProj = glm::ortho(sc.x - half, sc.x + half, sc.y - half, sc.y + half, -sc.z - half * 4,
                                           -sc.z + half * 4);
         f.lightViewProj = lightProj * lightView;
+        // What lies outside the light's box casts nothing into the maps: it is not drawn
+        // there, and its moving or standing still changes nothing.
+        const Frustum lightBox(f.lightViewProj);
+        for (Item& item : items_) item.inLight = item.key.castShadows && lightBox.overlaps(item.centre, item.extent);
         // What stands still, and where: any change draws the static map again.
         std::uint64_t signature = 1469598103934665603ull;
         for (const Item& item : items_)
-            if (item.key.castShadows && item.still) {
-                signature = hashBytes(signature, &item.key.mesh, sizeof item.key.mesh);
-                signature = hashBytes(signature, &item.mesh->version, sizeof item.mesh->version);
+            if (item.inLight && item.still) {
+                const MeshData* caster = item.shadowMesh.get();
+                signature = hashBytes(signature, &caster, sizeof caster);
+                signature = hashBytes(signature, &caster->version, sizeof caster->version);
                 signature = hashBytes(signature, item.instance.model, sizeof item.instance.model);
             }
         rebuild = rebuild || signature != staticSignature_;
@@ -856,9 +873,10 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         glUniform2f(glGetUniformLocation(p, "uFog"), farClip * 0.35f, farClip);
     }
     glDisable(GL_BLEND);
+    // Not flushed here: the opaque pass's last piece, the sky, what is transparent and the
+    // user interface go to the worker threads together at the swap. Each flush makes them
+    // all finish its piece before any starts the next, and these are mostly pixels.
     drawBatches(batches_, Pass::Opaque, &f.viewProj);
-    // What stands in front is filled while the sky and the user interface are set up.
-    if (drawsOnProcessor()) glFlush();
 
     // The sky after what stands in front of it: only the pixels left open are shaded.
     glDisable(GL_CULL_FACE);

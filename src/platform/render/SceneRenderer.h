@@ -47,6 +47,9 @@ public:
         std::int64_t farTriangles = 0;
         // Triangles drawn from the distant copies of big meshes (counted in both above).
         std::int64_t distantTriangles = 0;
+        // Triangles sent into the shadow maps: the moving casters' every frame, the still
+        // ones' when the static map is drawn again.
+        std::int64_t shadowTriangles = 0;
         // Times the static shadow map has been drawn since this renderer was made.
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
@@ -121,6 +124,8 @@ private:
         Vec3 centre, extent;  // world bounding box
         bool still = true;
         bool chunked = false;  // near and far are told apart chunk by chunk
+        std::shared_ptr<const MeshData> shadowMesh;  // drawn into the shadow maps
+        bool inLight = false;  // a caster within the shadow maps' box
     };
     struct StillState {
         float model[16];
@@ -133,9 +138,13 @@ private:
     // copy: the cells of the mesh it stands for).
     GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
-    void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian);
+    // Round primitives are drawn from lighter copies by their radius in pixels on screen,
+    // and into the shadow maps by their radius in the maps' texels.
+    void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian, float shadowTexelsPerMetre);
     void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
     void shadowPass(const Mat4& lightViewProj, bool rebuild);
+    // Big meshes are drawn only by their chunks within `viewProj` (the camera's, or the
+    // light's in a shadow pass) when there is one.
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
     // A shadow map of shadowSize_ texels a side, cleared, and its framebuffer.
     void makeShadowMap(GLuint& tex, GLuint& fbo);

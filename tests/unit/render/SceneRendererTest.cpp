@@ -4,6 +4,7 @@
 // its buffers while it lives; culling never drops what is in view; the static shadow map
 // follows what stands still.
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
@@ -146,7 +147,8 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
   {"name": "box", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
-  {"name": "late", "active": false, "position": [30, 15, 30], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+  {"name": "late", "active": false, "position": [10, 15, 10], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "afar", "position": [60, 15, 60], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
 ]})", "shadows.json", "shadows");
     GameObject& box = scene->find("box");
     auto shaded = [&] {
@@ -186,6 +188,19 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     scene->find("late").setActive(true);
     renderer.draw(*scene, 64, 64);
     EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
+    EXPECT_TRUE(shaded());
+
+    // Outside the maps' box (36 m across around where the camera looks) a caster casts
+    // nothing there: moving, it is not drawn; standing still again, nothing is drawn again.
+    const std::int64_t stillTriangles = renderer.lastStats().shadowTriangles;
+    scene->find("afar").setLocalPosition({60, 15, 61});
+    for (int i = 0; i <= SceneRenderer::kStillFrames; ++i) {
+        renderer.draw(*scene, 64, 64);
+        EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 4);
+        EXPECT_EQ(renderer.lastStats().movingCasters, 0);
+        EXPECT_EQ(renderer.lastStats().shadowTriangles, 0);
+    }
+    EXPECT_GT(stillTriangles, 0);
     EXPECT_TRUE(shaded());
 }
 
@@ -414,4 +429,106 @@ TEST(SceneRenderer, MeshOnlyDrawnLetsGoOfItsArraysAndLooksTheSameUntilItIsGone) 
                       256, 256);
         EXPECT_EQ(renderer.meshesOnGpu(), 0u);
     }
+}
+
+namespace {
+
+// Where a caster's shadow falls in a 256 x 256 view straight down on a white ground: the
+// pixels darker than the lit ground, their count and their middle.
+struct Shadow {
+    std::vector<bool> shaded;
+    int count = 0;
+    Vec2 middle{0};
+};
+
+Shadow shadowIn(const std::vector<std::uint8_t>& view) {
+    Shadow s;
+    s.shaded.resize(256 * 256);
+    const int lit = view[(3 * 256 + 3) * 4];
+    for (int i = 0; i < 256 * 256; ++i) {
+        if (view[std::size_t(i) * 4] + 20 >= lit) continue;
+        s.shaded[std::size_t(i)] = true;
+        ++s.count;
+        s.middle += Vec2(float(i % 256), float(i / 256));
+    }
+    if (s.count) s.middle /= float(s.count);
+    return s;
+}
+
+}  // namespace
+
+// Round casters are drawn into the shadow maps from lighter copies, chosen by their size in
+// the map's texels: their shadows stay where the full mesh's fall, as big, moving or still.
+TEST(SceneRenderer, LighterCastersKeepTheirShadowsWhereTheFullMeshesCastThem) {
+    Window window(true);
+    SceneRenderer renderer;
+    // The full meshes under names of their own are drawn as they are, whatever their size.
+    for (const std::string name : {"sphere", "cylinder"}) {
+        auto full = std::make_shared<MeshData>(*Primitives::meshOrNull(name));
+        full->closed = true;
+        MeshLibrary::add("test/full-" + name, full);
+    }
+    struct Case {
+        const char* mesh;
+        const char* scale;  // 0.4 m across: a tiny copy; 1.2 m: a coarse one
+    };
+    const Case cases[] = {{"sphere", "0.4"}, {"sphere", "1.2"}, {"cylinder", "0.4"}, {"cylinder", "1.2"}};
+    for (const Case& c : cases) {
+        Shadow shadows[2][2];  // [full, lighter][still, moving]
+        for (int lighter = 0; lighter < 2; ++lighter) {
+            const std::string mesh = lighter ? c.mesh : std::string("test/full-") + c.mesh;
+            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 3, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "caster", "position": [0.3, 5, 0.2], "scale": [)") + c.scale + ", " + c.scale + ", " + c.scale +
+                                                   R"(], "components": [{"type": "MeshRenderer", "mesh": ")" + mesh + R"("}]}
+]})", "lighter.json", "lighter");
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().movingCasters, 0) << c.mesh;
+            shadows[lighter][0] = shadowIn(wholeView(256, 256));
+            scene->find("caster").setLocalPosition({0.3f, 5.001f, 0.2f});
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().movingCasters, 1) << c.mesh;
+            shadows[lighter][1] = shadowIn(wholeView(256, 256));
+            renderer.sceneUnloading();
+        }
+        for (int moving = 0; moving < 2; ++moving) {
+            const Shadow& full = shadows[0][moving];
+            const Shadow& light = shadows[1][moving];
+            const std::string what = std::string(c.mesh) + " " + c.scale + (moving ? " moving" : " still");
+            ASSERT_GT(full.count, 300) << what;
+            // Only the rim differs, where the outline has fewer sides: a few pixels along it.
+            int differ = 0;
+            for (std::size_t i = 0; i < full.shaded.size(); ++i) differ += full.shaded[i] != light.shaded[i];
+            EXPECT_LT(differ, full.count / 8) << what;
+            EXPECT_LT(glm::length(light.middle - full.middle), 0.5f) << what;
+        }
+    }
+    MeshLibrary::remove("test/full-sphere");
+    MeshLibrary::remove("test/full-cylinder");
+}
+
+// A round caster's copy in the shadow maps does not depend on the camera: coming near it,
+// the view takes finer copies of it, the static map is not drawn again.
+TEST(SceneRenderer, ComingNearARoundCasterDoesNotDrawTheStaticShadowsAgain) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun straight down; the camera looks down at a sphere 2 m across from 11 m, then from
+    // 3 m: its radius on screen grows past 48 px, where the view takes the full sphere.
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [1.5, 12, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "ball", "position": [0, 1, 0], "scale": [2, 2, 2], "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}
+]})", "near.json", "near");
+    renderer.draw(*scene, 256, 256);
+    EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1);
+    const std::int64_t far = renderer.lastStats().triangles;
+    for (const float height : {9.0f, 6.0f, 4.0f}) {
+        scene->find("cam").setLocalPosition({1.5f, height, 0});
+        renderer.draw(*scene, 256, 256);
+        EXPECT_EQ(renderer.lastStats().staticShadowBuilds, 1) << "from " << height << " m";
+    }
+    EXPECT_GT(renderer.lastStats().triangles, far);  // the view's copy did change
 }
