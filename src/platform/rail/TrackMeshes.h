@@ -47,6 +47,9 @@ public:
     static void addBand(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width,
                         float bottom, float top, const Mat4& worldToLocal);
     // Rails, sleepers and ballast of every segment (world frame), for the renderer.
+    // Blocks without the faces no camera sees (undersides on what is below them, ends
+    // against the next segment's): their back faces are still never seen, and none of
+    // the faces left out faces the sun, so drawn as closed they cast the same shadows.
     static std::shared_ptr<MeshData> visual(const TrackPlan& plan);
     // The ballast alone, for the ground collider (no normals or colours).
     static std::shared_ptr<MeshData> ballast(const TrackPlan& plan);
