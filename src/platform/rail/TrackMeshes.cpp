@@ -32,29 +32,26 @@ struct Frame {
 // Steps of at most `step` along a stretch of `length`: one frame more than steps.
 int stepsAlong(float length, float step) { return std::max(1, int(std::ceil(length / step))); }
 
-std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal,
-                               float step = kFrameStep) {
+// Frames at the given distances along a segment, in the frame given by `toLocal`.
+std::vector<Frame> framesAt(const TrackPlan& plan, int segment, const std::vector<float>& stations,
+                            const Mat4& toLocal = Mat4(1.0f)) {
     std::vector<Frame> out;
-    const int n = stepsAlong(s1 - s0, step);
-    out.reserve(std::size_t(n) + 1);
+    out.reserve(stations.size());
     const glm::mat3 rot(toLocal);
-    for (int i = 0; i <= n; ++i) {
-        const TrackPoint p = plan.at(segment, s0 + (s1 - s0) * float(i) / float(n));
+    for (float s : stations) {
+        const TrackPoint p = plan.at(segment, s);
         out.push_back({Vec3(toLocal * Vec4(p.position, 1)), glm::normalize(rot * headingRight(p.heading)),
                        glm::normalize(rot * p.tangent)});
     }
     return out;
 }
 
-// Frames at the given distances along a segment (world frame).
-std::vector<Frame> framesAt(const TrackPlan& plan, int segment, const std::vector<float>& stations) {
-    std::vector<Frame> out;
-    out.reserve(stations.size());
-    for (float s : stations) {
-        const TrackPoint p = plan.at(segment, s);
-        out.push_back({p.position, headingRight(p.heading), p.tangent});
-    }
-    return out;
+// Frames in even steps of at most kFrameStep (the shapes for rays and contacts).
+std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal) {
+    const int n = stepsAlong(s1 - s0, kFrameStep);
+    std::vector<float> stations(std::size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) stations[std::size_t(i)] = s0 + (s1 - s0) * float(i) / float(n);
+    return framesAt(plan, segment, stations, toLocal);
 }
 
 // Room for what is added next, so that a long track's arrays are allocated once, at their size.
@@ -191,12 +188,20 @@ void band(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1
 void rails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float bottom, float top,
            const Color& color, const Mat4& worldToLocal) {
     const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
-    const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
-    const std::size_t quads = 2 * sweepQuads(int(frames.size()) - 1);
+    // The drawn track's frames within the stretch, and its ends.
+    std::vector<float> stations{s0};
+    for (float s : TrackMeshes::drawnStations(plan, segment))
+        if (s > s0 && s < s1) stations.push_back(s);
+    stations.push_back(s1);
+    const auto frames = framesAt(plan, segment, stations, worldToLocal);
+    // Sunk into the rails' tops, the underside is inside them.
+    SweptFaces faces;
+    faces.undersides = bottom >= kRailTop;
+    const std::size_t quads = 2 * sweptQuads(frames, faces);
     reserve(mesh, 4 * quads, quads, true);
     for (float side : {-1.0f, 1.0f}) {
         const float at = side * plan.gauge / 2;
-        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up);
+        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up, faces);
     }
 }
 
