@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chuchu {
 
@@ -10,15 +11,14 @@ namespace {
 using namespace track_height;
 
 constexpr float kFrameStep = 0.5f;
-// The distant copy: longer steps, and the sleepers' colour blended into the ballast's
-// (they cover about a quarter of its top).
-constexpr float kDistantFrameStep = 2.0f;
+// The distant copy: the sleepers' colour blended into the ballast's (they cover about a
+// quarter of its top).
 constexpr float kSleeperShare = 0.65f;
 constexpr float kSleeperSpacing = 0.6f;
 constexpr float kSleeperLength = 1.7f;
 constexpr float kSleeperDepth = 0.22f;
 constexpr float kRailWidth = 0.08f;
-constexpr float kBallastWidth = 2.4f;
+constexpr float kBallastWidth = 2 * TrackMeshes::kBallastHalfWidth;
 const Color kRailColor{0.55f, 0.57f, 0.62f, 1};
 const Color kSleeperColor{0.52f, 0.34f, 0.2f, 1};
 const Color kBallastColor{0.62f, 0.58f, 0.52f, 1};
@@ -32,18 +32,26 @@ struct Frame {
 // Steps of at most `step` along a stretch of `length`: one frame more than steps.
 int stepsAlong(float length, float step) { return std::max(1, int(std::ceil(length / step))); }
 
-std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal,
-                               float step = kFrameStep) {
+// Frames at the given distances along a segment, in the frame given by `toLocal`.
+std::vector<Frame> framesAt(const TrackPlan& plan, int segment, const std::vector<float>& stations,
+                            const Mat4& toLocal = Mat4(1.0f)) {
     std::vector<Frame> out;
-    const int n = stepsAlong(s1 - s0, step);
-    out.reserve(std::size_t(n) + 1);
+    out.reserve(stations.size());
     const glm::mat3 rot(toLocal);
-    for (int i = 0; i <= n; ++i) {
-        const TrackPoint p = plan.at(segment, s0 + (s1 - s0) * float(i) / float(n));
+    for (float s : stations) {
+        const TrackPoint p = plan.at(segment, s);
         out.push_back({Vec3(toLocal * Vec4(p.position, 1)), glm::normalize(rot * headingRight(p.heading)),
                        glm::normalize(rot * p.tangent)});
     }
     return out;
+}
+
+// Frames in even steps of at most kFrameStep (the shapes for rays and contacts).
+std::vector<Frame> framesAlong(const TrackPlan& plan, int segment, float s0, float s1, const Mat4& toLocal) {
+    const int n = stepsAlong(s1 - s0, kFrameStep);
+    std::vector<float> stations(std::size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) stations[std::size_t(i)] = s0 + (s1 - s0) * float(i) / float(n);
+    return framesAt(plan, segment, stations, toLocal);
 }
 
 // Room for what is added next, so that a long track's arrays are allocated once, at their size.
@@ -86,20 +94,41 @@ struct Place {
     Corner corner;
 };
 
+// Which faces of a swept solid are there: a shape for rays has them all; the drawn
+// track leaves out those no camera sees (an underside lying on what is below it, an end
+// against the next segment's).
+struct SweptFaces {
+    bool undersides = true;
+    const std::vector<char>* raised = nullptr;  // when set: the undersides of only the steps set in it
+    bool start = true, end = true;
+};
+
 // The quads of a solid swept along the frames, each with the way out: four sides a
 // step, then the two ends.
-template <class Quad> void forEachSweptQuad(const std::vector<Frame>& frames, const Vec3& up, Quad quad) {
+template <class Quad>
+void forEachSweptQuad(const std::vector<Frame>& frames, const Vec3& up, Quad quad, const SweptFaces& faces = {}) {
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
         const Frame& f = frames[i];
         quad(Place{i, kLeftTop}, Place{i, kRightTop}, Place{i + 1, kRightTop}, Place{i + 1, kLeftTop}, up);
-        quad(Place{i, kLeftBottom}, Place{i + 1, kLeftBottom}, Place{i + 1, kRightBottom}, Place{i, kRightBottom}, -up);
+        if (faces.undersides && (!faces.raised || (*faces.raised)[i]))
+            quad(Place{i, kLeftBottom}, Place{i + 1, kLeftBottom}, Place{i + 1, kRightBottom}, Place{i, kRightBottom}, -up);
         quad(Place{i, kLeftBottom}, Place{i, kLeftTop}, Place{i + 1, kLeftTop}, Place{i + 1, kLeftBottom}, -f.right);
         quad(Place{i, kRightBottom}, Place{i + 1, kRightBottom}, Place{i + 1, kRightTop}, Place{i, kRightTop}, f.right);
     }
     const std::size_t last = frames.size() - 1;
-    quad(Place{0, kLeftBottom}, Place{0, kRightBottom}, Place{0, kRightTop}, Place{0, kLeftTop}, -frames.front().forward);
-    quad(Place{last, kLeftBottom}, Place{last, kRightBottom}, Place{last, kRightTop}, Place{last, kLeftTop},
-         frames.back().forward);
+    if (faces.start)
+        quad(Place{0, kLeftBottom}, Place{0, kRightBottom}, Place{0, kRightTop}, Place{0, kLeftTop}, -frames.front().forward);
+    if (faces.end)
+        quad(Place{last, kLeftBottom}, Place{last, kRightBottom}, Place{last, kRightTop}, Place{last, kLeftTop},
+             frames.back().forward);
+}
+
+// How many quads a sweep with these faces has.
+std::size_t sweptQuads(const std::vector<Frame>& frames, const SweptFaces& faces) {
+    std::size_t n = 0;
+    forEachSweptQuad(frames, Vec3(0, 1, 0), [&](const Place&, const Place&, const Place&, const Place&, const Vec3&) { ++n; },
+                     faces);
+    return n;
 }
 
 // Quads a sweep over `steps` steps adds: four sides a step and the two ends.
@@ -108,7 +137,7 @@ std::size_t sweepQuads(int steps) { return 4 * std::size_t(steps) + 2; }
 // A solid of rectangular section swept along the frames: left..right across, bottom..top up.
 // `color` null: a shape for rays and contacts only, with each corner once and no normals or colours.
 void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float right, float bottom, float top,
-           const Color* color, const Vec3& up) {
+           const Color* color, const Vec3& up, const SweptFaces& faces = {}) {
     auto corner = [&](const Place& p) {
         const Frame& f = frames[p.frame];
         const bool rightSide = p.corner == kRightBottom || p.corner == kRightTop;
@@ -116,9 +145,12 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
         return f.point + f.right * (rightSide ? right : left) + up * (topSide ? top : bottom);
     };
     if (color) {
-        forEachSweptQuad(frames, up, [&](const Place& a, const Place& b, const Place& c, const Place& d, const Vec3& out) {
-            addQuad(m, corner(a), corner(b), corner(c), corner(d), out, *color);
-        });
+        forEachSweptQuad(
+            frames, up,
+            [&](const Place& a, const Place& b, const Place& c, const Place& d, const Vec3& out) {
+                addQuad(m, corner(a), corner(b), corner(c), corner(d), out, *color);
+            },
+            faces);
         return;
     }
     const auto first = std::uint32_t(m.positions.size());
@@ -130,14 +162,14 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
     });
 }
 
-constexpr std::size_t kBlockQuads = 6;
+// A sleeper is a block lying on the ballast: its underside is never seen.
+constexpr std::size_t kSleeperQuads = 5;
 int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
 
-void addBlock(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
-              const Vec3& half, const Color& color) {
+void addSleeper(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
+                const Vec3& half, const Color& color) {
     auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
     addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
-    addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), -up, color);
     addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
     addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
     addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), -forward, color);
@@ -156,12 +188,20 @@ void band(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1
 void rails(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float bottom, float top,
            const Color& color, const Mat4& worldToLocal) {
     const Vec3 up = glm::normalize(glm::mat3(worldToLocal) * Vec3(0, 1, 0));
-    const auto frames = framesAlong(plan, segment, s0, s1, worldToLocal);
-    const std::size_t quads = 2 * sweepQuads(int(frames.size()) - 1);
+    // The drawn track's frames within the stretch, and its ends.
+    std::vector<float> stations{s0};
+    for (float s : TrackMeshes::drawnStations(plan, segment))
+        if (s > s0 && s < s1) stations.push_back(s);
+    stations.push_back(s1);
+    const auto frames = framesAt(plan, segment, stations, worldToLocal);
+    // Sunk into the rails' tops, the underside is inside them.
+    SweptFaces faces;
+    faces.undersides = bottom >= kRailTop;
+    const std::size_t quads = 2 * sweptQuads(frames, faces);
     reserve(mesh, 4 * quads, quads, true);
     for (float side : {-1.0f, 1.0f}) {
         const float at = side * plan.gauge / 2;
-        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up);
+        sweep(mesh, frames, at - kRailWidth / 2, at + kRailWidth / 2, bottom, top, &color, up, faces);
     }
 }
 
@@ -192,42 +232,120 @@ void TrackMeshes::addRails(MeshData& mesh, const TrackPlan& plan, int segment, f
     rails(mesh, plan, segment, s0, s1, bottom, top, color, worldToLocal);
 }
 
+std::vector<float> TrackMeshes::drawnStations(const TrackPlan& plan, int segment) {
+    const TrackSegment& seg = plan.segments[std::size_t(segment)];
+    std::vector<float> out{0.0f};
+    // From the last station to `to` in even steps, none longer than `step`.
+    auto stepTo = [&](float to, float step) {
+        const float from = out.back();
+        if (!(to > from)) return;
+        const int n = std::max(1, int(std::ceil((to - from) / step)));
+        for (int i = 1; i < n; ++i) out.push_back(from + (to - from) * float(i) / float(n));
+        out.push_back(to);
+    };
+    for (const TrackPiece& p : seg.pieces) {
+        // A chord of length h strays h^2 / 8 times the curvature from its arc: on a
+        // curve of radius R the ballast's outer edge has curvature (R + w) / R^2 per
+        // metre along the track line; a vertical curve bends by its change of grade
+        // over its length. Straight and level: one step, as long as allowed.
+        const float across = p.kind == TrackPiece::Kind::Curve && p.radius > 0
+                                 ? (p.radius + kBallastHalfWidth) / (p.radius * p.radius)
+                                 : 0.0f;
+        auto step = [&](float bend) {
+            const float curvature = across + bend;
+            return curvature > 0 ? std::min(kLongestStep, std::sqrt(8 * kChordError / curvature)) : kLongestStep;
+        };
+        const float ease = p.rise != 0 ? std::clamp(p.ease, 0.0f, p.length / 2) : 0.0f;
+        const float grade = ease > 0 ? std::abs(p.rise) / (p.length - ease) : 0.0f;
+        if (ease > 0) {
+            stepTo(p.startS + ease, step(grade / ease));
+            stepTo(p.startS + p.length - ease, step(0));
+            stepTo(p.startS + p.length, step(grade / ease));
+        } else {
+            stepTo(p.startS + p.length, step(0));
+        }
+    }
+    // The segment's length is its pieces' (rounding aside): the last frame is its end.
+    if (out.size() < 2) out.push_back(seg.length);
+    out.back() = seg.length;
+    return out;
+}
+
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     auto m = std::make_shared<MeshData>();
-    const Mat4 identity(1.0f);
-    // Far away the sleepers are under a pixel: the distant copy has none, in a quarter
-    // of the triangles.
+    // Far away the sleepers are under a pixel: the distant copy has none. Its rails and
+    // ballast are swept along the same frames, so that wherever its chunks meet the
+    // mesh's the two join without a gap.
     auto distant = std::make_shared<MeshData>();
     distant->closed = true;
     const Vec3 up(0, 1, 0);
     const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
                       kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
                       kBallastColor.b + (kSleeperColor.b - kBallastColor.b) * kSleeperShare, 1};
-    // Every array allocated once at its size: three sweeps and the sleepers a segment.
+    struct Sweep {
+        std::vector<Frame> frames;
+        std::vector<char> raised;
+        SweptFaces ballast, rails;
+    };
+    std::vector<Sweep> sweeps(plan.segments.size());
+    for (std::size_t s = 0; s < plan.segments.size(); ++s)
+        sweeps[s].frames = framesAt(plan, int(s), drawnStations(plan, int(s)));
+    // Every camera rides with a train, metres above the lowest track: the undersides of
+    // ballast and rails show only where the track is raised above that (a bridge, a climb).
+    float lowest = std::numeric_limits<float>::max();
+    for (const Sweep& w : sweeps)
+        for (const Frame& f : w.frames) lowest = std::min(lowest, f.point.y);
+    // An end that meets another segment's end face to face, the same section at the same
+    // place, is inside the track.
+    auto hiddenEnd = [&](int segment, int end) {
+        const TrackSegment& seg = plan.segments[std::size_t(segment)];
+        const Frame& f = end == 0 ? sweeps[std::size_t(segment)].frames.front() : sweeps[std::size_t(segment)].frames.back();
+        const Vec3 inward = end == 0 ? f.forward : -f.forward;
+        for (const SegmentEnd& e : plan.nodes[std::size_t(end == 0 ? seg.from : seg.to)].ends) {
+            if (e.segment == segment && e.end == end) continue;
+            const Sweep& other = sweeps[std::size_t(e.segment)];
+            const Frame& g = e.end == 0 ? other.frames.front() : other.frames.back();
+            const Vec3 otherInward = e.end == 0 ? g.forward : -g.forward;
+            if (glm::length(g.point - f.point) < 1e-3f && glm::dot(inward, otherInward) < -0.999999f) return true;
+        }
+        return false;
+    };
+    // Every array allocated once at its size.
     std::size_t quads = 0, distantQuads = 0;
-    for (const auto& segment : plan.segments) {
-        quads += 3 * sweepQuads(stepsAlong(segment.length, kFrameStep)) +
-                 kBlockQuads * std::size_t(sleepersAlong(segment.length));
-        distantQuads += 3 * sweepQuads(stepsAlong(segment.length, kDistantFrameStep));
+    for (std::size_t s = 0; s < plan.segments.size(); ++s) {
+        Sweep& w = sweeps[s];
+        w.raised.resize(w.frames.size() - 1);
+        for (std::size_t i = 0; i + 1 < w.frames.size(); ++i)
+            w.raised[i] = std::max(w.frames[i].point.y, w.frames[i + 1].point.y) > lowest + 0.01f;
+        // A rail's underside lies on the sleepers; between them it shows only to a camera
+        // below it (edge on, a sliver through the gap over the ballast's edge).
+        w.ballast.raised = w.rails.raised = &w.raised;
+        w.rails.start = w.ballast.start = !hiddenEnd(int(s), 0);
+        w.rails.end = w.ballast.end = !hiddenEnd(int(s), 1);
+        const std::size_t swept = sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
+        quads += swept + kSleeperQuads * std::size_t(sleepersAlong(plan.segments[s].length));
+        distantQuads += swept;
     }
     reserve(*m, 4 * quads, quads, true);
     reserve(*distant, 4 * distantQuads, distantQuads, true);
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
+        const Sweep& w = sweeps[s];
         const float L = plan.segments[s].length;
-        band(*m, plan, int(s), 0, L, kBallastWidth, kBallastBottom, kBallastTop, &kBallastColor, identity);
-        rails(*m, plan, int(s), 0, L, kRailBottom, kRailTop, kRailColor, identity);
+        for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
+            sweep(*mesh, w.frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, ballastColor, up,
+                  w.ballast);
+            for (float side : {-1.0f, 1.0f}) {
+                const float at = side * plan.gauge / 2;
+                sweep(*mesh, w.frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, &kRailColor, up,
+                      w.rails);
+            }
+        }
         const int sleepers = sleepersAlong(L);
         for (int k = 0; k < sleepers; ++k) {
             const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
-            addBlock(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
-                     {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
-        }
-        const auto frames = framesAlong(plan, int(s), 0, L, identity, kDistantFrameStep);
-        sweep(*distant, frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, &blend, up);
-        for (float side : {-1.0f, 1.0f}) {
-            const float at = side * plan.gauge / 2;
-            sweep(*distant, frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, &kRailColor, up);
+            addSleeper(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
+                       {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
         }
     }
     m->distant = distant;

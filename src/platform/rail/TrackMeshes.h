@@ -15,6 +15,7 @@
 #include "platform/render/MeshLibrary.h"
 
 #include <memory>
+#include <vector>
 
 namespace chuchu {
 
@@ -29,12 +30,26 @@ constexpr float kMarkerBottom = 0.14f, kMarkerTop = 0.30f;
 
 class TrackMeshes {
 public:
+    // The drawn track is swept from frame to frame along each segment, its faces flat
+    // between them: a frame at every piece's ends and where a vertical curve starts or
+    // ends, and between them as few as keep each chord, at the ballast's edge, within
+    // kChordError of the arc it stands for (under half a pixel from the nearest
+    // camera), and no step longer than kLongestStep (so that the renderer's 8 m chunks
+    // keep close boxes).
+    static constexpr float kChordError = 0.0025f;
+    static constexpr float kLongestStep = 4.0f;
+    static constexpr float kBallastHalfWidth = 1.2f;
+    // Distances along the segment of those frames, from 0 to its length.
+    static std::vector<float> drawnStations(const TrackPlan& plan, int segment);
     // A band along a stretch of one segment: `width` across the track, between two
     // heights above it, in the frame given by `worldToLocal`. For rays and contacts:
     // positions and triangles, no normals or colours.
     static void addBand(MeshData& mesh, const TrackPlan& plan, int segment, float s0, float s1, float width,
                         float bottom, float top, const Mat4& worldToLocal);
     // Rails, sleepers and ballast of every segment (world frame), for the renderer.
+    // Blocks without the faces no camera sees (undersides on what is below them, ends
+    // against the next segment's): their back faces are still never seen, and none of
+    // the faces left out faces the sun, so drawn as closed they cast the same shadows.
     static std::shared_ptr<MeshData> visual(const TrackPlan& plan);
     // The ballast alone, for the ground collider (no normals or colours).
     static std::shared_ptr<MeshData> ballast(const TrackPlan& plan);

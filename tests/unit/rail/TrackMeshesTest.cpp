@@ -1,7 +1,11 @@
 // The track's meshes: allocated once at their size, the shapes for rays and contacts
-// with each corner once and no look, and all of them in the mesh library for as long as their scene lives.
+// with each corner once and no look, and all of them in the mesh library for as long as their scene lives;
+// the drawn track's frames as few as keep its curves smooth, and every face a camera sees there.
 #include "platform/rail/TrackMeshes.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
 
 #include "RailTestScene.h"
 
@@ -90,4 +94,163 @@ TEST(TrackMeshes, GoFromTheLibraryWithTheirSceneButNotTheSameTrackLoadedAnew) {
         EXPECT_NEAR(first.find("w").position().y, 0.87f, 1e-3f);
     }
     for (const MeshData* m : found()) EXPECT_EQ(m, nullptr);
+}
+
+namespace {
+
+// How far the offset line at `across` metres right of the track strays from the chord
+// between two stations, the worst of a few points between them.
+float chordError(const TrackPlan& plan, int segment, float s0, float s1, float across) {
+    auto at = [&](float s) {
+        const TrackPoint p = plan.at(segment, s);
+        return p.position + headingRight(p.heading) * across;
+    };
+    const Vec3 a = at(s0), b = at(s1);
+    float worst = 0;
+    for (int k = 1; k < 8; ++k) {
+        const Vec3 q = at(s0 + (s1 - s0) * float(k) / 8);
+        const float t = std::clamp(glm::dot(q - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+        worst = std::max(worst, glm::length(q - (a + (b - a) * t)));
+    }
+    return worst;
+}
+
+}  // namespace
+
+TEST(TrackMeshes, DrawnFramesFollowTheCurvesAndAreFewOnStraights) {
+    // Every kind of piece: straights (norte, 40 m), curves of 15 and 60 m, a climb with
+    // vertical curves (rampa), and a short level straight of its own.
+    TrackPlan plan = fixturePlan();
+    const TrackPlan shortOne = TrackPlan::parse(nlohmann::json::parse(R"({"bed": "via",
+      "nodes": [{"id": "a", "position": [0, 0, 0], "heading": 0}],
+      "segments": [{"id": "s", "from": "a", "to": "b", "pieces": [{"straight": 3}]}]})"),
+                                                "short.json");
+    const std::vector<float> two = TrackMeshes::drawnStations(shortOne, 0);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0], 0.0f);
+    EXPECT_EQ(two[1], 3.0f);
+    // A long straight: still cut into steps of at most the longest.
+    const std::vector<float> straight = TrackMeshes::drawnStations(plan, plan.findSegment("norte"));
+    EXPECT_EQ(straight.size(), std::size_t(std::ceil(40 / TrackMeshes::kLongestStep)) + 1);
+
+    for (std::size_t s = 0; s < plan.segments.size(); ++s) {
+        const TrackSegment& seg = plan.segments[s];
+        const std::vector<float> at = TrackMeshes::drawnStations(plan, int(s));
+        ASSERT_GE(at.size(), 2u) << seg.id;
+        EXPECT_EQ(at.front(), 0.0f) << seg.id;
+        EXPECT_EQ(at.back(), seg.length) << seg.id;
+        // Where a piece or a vertical curve starts and ends, there is a frame.
+        for (const TrackPiece& p : seg.pieces)
+            for (float end : {p.startS, p.startS + p.ease, p.startS + p.length - p.ease, p.startS + p.length}) {
+                if (p.rise == 0 && end != p.startS) continue;
+                const bool found = std::any_of(at.begin(), at.end(), [&](float x) { return std::abs(x - end) < 1e-3f; });
+                EXPECT_TRUE(found) << seg.id << " at " << end;
+            }
+        float worst = 0;
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+            EXPECT_GT(at[i + 1], at[i]) << seg.id;
+            EXPECT_LE(at[i + 1] - at[i], TrackMeshes::kLongestStep + 1e-3f) << seg.id;
+            for (float across : {-TrackMeshes::kBallastHalfWidth, 0.0f, TrackMeshes::kBallastHalfWidth})
+                worst = std::max(worst, chordError(plan, int(s), at[i], at[i + 1], across));
+        }
+        EXPECT_LE(worst, TrackMeshes::kChordError * 1.02f) << seg.id;
+        // Curves take no more frames than they need: their worst chord is near the bound.
+        const bool curved = std::any_of(seg.pieces.begin(), seg.pieces.end(), [](const TrackPiece& p) {
+            return p.kind == TrackPiece::Kind::Curve || p.rise != 0;
+        });
+        if (curved) {
+            EXPECT_GT(worst, TrackMeshes::kChordError * 0.5f) << seg.id;
+        }
+    }
+}
+
+namespace {
+
+std::vector<std::uint8_t> wholeView(int w, int h) {
+    std::vector<std::uint8_t> out(std::size_t(w * h * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+int pixelsApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The same arrays with the faces seen from both sides (and so its copy).
+std::shared_ptr<MeshData> bothSides(const MeshData& m) {
+    auto open = std::make_shared<MeshData>(m);
+    open->closed = false;
+    if (m.distant) {
+        auto distant = std::make_shared<MeshData>(*m.distant);
+        distant->closed = false;
+        open->distant = distant;
+    }
+    return open;
+}
+
+}  // namespace
+
+// Drawn with back faces culled, the track looks the same as drawn from both sides
+// wherever a camera can be: no face it sees is missing (through a missing one the
+// inside of the far wall would show). Seen from below where it lies on the ground, it
+// has no underside. (No shadows: an open mesh's are drawn from both sides, with ties
+// of a texel here and there; a closed one's only from its faces towards the sun, and
+// none of the faces left out faces the sun.)
+TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
+    Window window(true);
+    SceneRenderer renderer;
+    const TrackPlan plan = fixturePlan();
+    auto closed = TrackMeshes::visual(plan);
+    closed->closed = true;
+    MeshLibrary::add("test/trackClosed", closed);
+    MeshLibrary::add("test/trackOpen", bothSides(*closed));
+    struct View {
+        const char* what;
+        const char* position;
+        const char* rotation;
+        bool same;
+    };
+    const View views[] = {
+        {"from above", "[20, 8, -6]", "[50, 0, 0]", true},
+        {"from the side, low", "[20, 0.4, -7]", "[2, 0, 0]", true},
+        {"along the rails", "[-6, 1.2, 0.3]", "[6, 90, 0]", true},
+        {"the switch", "[46, 3, -6]", "[19.5, -45, 0]", true},
+        {"the dead end", "[72.5, 0.8, 5.2]", "[15, -105, 0]", true},
+        {"the climb from below", "[95, 0.5, 34]", "[-22, 40, 0]", true},
+        {"the straight from below", "[20, -3, -6]", "[-25, 0, 0]", false},
+    };
+    for (const View& v : views) {
+        std::vector<std::uint8_t> seen[2];
+        for (int k = 0; k < 2; ++k) {
+            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
+  {"name": "cam", "position": )") + v.position + R"(, "rotation": )" + v.rotation +
+                                                   R"(, "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
+  {"name": "track", "components": [{"type": "MeshRenderer", "mesh": ")" +
+                                                   (k == 0 ? "test/trackClosed" : "test/trackOpen") + R"("}]}
+]})",
+                                               "track.json", "track");
+            renderer.draw(*scene, 192, 128);
+            EXPECT_GT(renderer.lastStats().triangles, 0) << v.what;
+            seen[k] = wholeView(192, 128);
+            renderer.sceneUnloading();
+        }
+        const int apart = pixelsApart(seen[0], seen[1]);
+        if (v.same) {
+            // A pixel or two where the far side's inside ties in depth with a face in front.
+            EXPECT_LE(apart, 2) << v.what;
+        } else {
+            EXPECT_GT(apart, 192 * 128 / 20) << v.what;
+        }
+    }
+    MeshLibrary::remove("test/trackClosed");
+    MeshLibrary::remove("test/trackOpen");
 }
