@@ -24,18 +24,60 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     // Not in the browser (no threads), nor under AddressSanitizer: once this worker has
     // run, GCC 12's leak checker crashes at exit ("Tracer caught signal 11") while it
     // stops the program's threads, in a renderer test run by CTest every time.
-    std::jthread fonts([] { FontChain::shared(); });
+    fonts_ = std::jthread([] { FontChain::shared(); });
 #endif
     window_ = std::make_unique<Window>(headless);
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+    // Compiling the programs and making the shadow map (about 25 ms with a software
+    // driver) happen on a worker holding the window's own context while this thread
+    // loads the first scene. The same context, not a shared one: the shader variants a
+    // driver makes (llvmpipe's, at the first draws) belong to the context that drew.
+    // Not in the browser nor under AddressSanitizer, as the fonts above.
+    if (window_->makeCurrent(false)) {
+        start_ = std::thread([this] {
+            // A driver that will not let the context move: ready() makes them here instead.
+            if (!window_->makeCurrent(true)) return;
+            makeDrawers();
+            glFinish();
+            window_->makeCurrent(false);
+        });
+        return;
+    }
+#endif
+    ready();
+}
+
+void Renderer::makeDrawers() {
     try {
         scene_ = std::make_unique<SceneRenderer>();
         ui_ = std::make_unique<UiRenderer>();
-    } catch (const std::runtime_error& e) {
-        throw ModuleError(std::string("the renderer cannot start: ") + e.what());
+    } catch (const std::exception& e) {
+        ui_.reset();
+        scene_.reset();
+        startError_ = e.what();
     }
 }
 
+bool Renderer::settle() {
+    if (starting_) {
+        starting_ = false;
+        if (start_.joinable()) start_.join();
+        if (fonts_.joinable()) fonts_.join();
+        window_->makeCurrent(true);
+        if (!scene_ && startError_.empty()) makeDrawers();
+    }
+    return startError_.empty();
+}
+
+void Renderer::ready() {
+    if (!settle()) throw ModuleError("the renderer cannot start: " + startError_);
+}
+
 Renderer::~Renderer() {
+    if (starting_) {
+        if (start_.joinable()) start_.join();
+        window_->makeCurrent(true);
+    }
     // GL objects go before their context.
     releaseTarget();
     ui_.reset();
@@ -44,6 +86,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::drawFrame(const Scene& scene, bool picture) {
+    ready();
     frameStart_ = std::chrono::steady_clock::now();
     const Vec2 size = window_->drawableSize();
     const int width = int(size.x), height = int(size.y);
@@ -127,6 +170,8 @@ void Renderer::fixViewScale(std::optional<float> scale) {
 }
 
 void Renderer::sceneUnloading() {
+    // Also as a renderer that could not start goes: nothing of the scene's to let go then.
+    if (!settle()) return;
     // The next scene's first frames load what later frames reuse: they do not count.
     adaptive_.restart();
     scene_->sceneUnloading();
@@ -134,6 +179,7 @@ void Renderer::sceneUnloading() {
 }
 
 void Renderer::drawEmptyFrame() {
+    ready();
     const Vec2 size = window_->drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, int(size.x), int(size.y));
@@ -142,6 +188,7 @@ void Renderer::drawEmptyFrame() {
 }
 
 void Renderer::present() {
+    ready();
     window_->swap();
     // From the start of drawFrame to the swap's return: the frame's commands and, with a
     // software renderer, its pixels. The time between presents would not do: the frame
@@ -157,10 +204,12 @@ void Renderer::present() {
 }
 
 int Renderer::lastDrawCalls() const {
+    assert(!starting_ && "lastDrawCalls: after a frame");
     return (sceneDrawn_ ? scene_->lastStats().drawCalls : 0) + ui_->lastDrawCalls();
 }
 
 Image Renderer::readPixels() const {
+    assert(!starting_ && "readPixels: after a frame");
     const Vec2 size = window_->drawableSize();
     const int w = int(size.x), h = int(size.y);
     Image flipped(w, h), out(w, h);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace chuchu {
 
@@ -27,9 +28,16 @@ class Window;
 
 class Renderer {
 public:
-    // Throws ModuleError when no window (or no GL ES 3.0 context) can be had.
+    // Throws ModuleError when no window (or no GL ES 3.0 context) can be had. The
+    // programs and the shadow map may still be in the making on a worker: see ready().
     explicit Renderer(bool headless);
     ~Renderer();
+
+    // Waits for the renderer's start and takes its GL context on this thread; throws
+    // ModuleError when the programs could not be made. Every method that draws calls
+    // it; the engine calls it once the first scene is loaded, so that a failure is a
+    // failure to start. The const ones below are for after a frame.
+    void ready();
 
     // Draws the scene and its user interface into the back buffer. A picture (a
     // screenshot) is drawn at the fixed scale, never the adaptive one, so that it repeats.
@@ -56,6 +64,12 @@ public:
     const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
+    // The 3D view's and the user interface's drawers, with the context current here;
+    // what fails is kept in startError_.
+    void makeDrawers();
+    // ready() without the throw: whether the drawers were made.
+    bool settle();
+
     // The offscreen target of a scaled view, made again only when its size changes.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -77,6 +91,10 @@ private:
     float lastScale_ = 1;
     Target target_;
     bool targetBroken_ = false;  // the driver made no complete target: drawn at full size
+    bool starting_ = true;       // till ready(): the context may be on the start worker
+    std::thread start_;          // makes the drawers with the window's context
+    std::jthread fonts_;         // opens the font chain
+    std::string startError_;
 };
 
 }  // namespace chuchu

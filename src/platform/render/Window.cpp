@@ -103,6 +103,10 @@ void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+bool Window::makeCurrent(bool current) {
+    return SDL_GL_MakeCurrent(window_, current ? static_cast<SDL_GLContext>(context_) : nullptr) == 0;
+}
+
 void Window::pumpEvents(Engine& engine, Scene& scene) {
     // The game may have changed the choice since the last frame (the grown-up corner).
     applyFullscreen();
