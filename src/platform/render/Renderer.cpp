@@ -38,12 +38,13 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
             // A driver that will not let the context move: ready() makes them here instead.
             if (!window_->makeCurrent(true)) return;
             makeDrawers();
-            glFinish();
             window_->makeCurrent(false);
         });
+        window_->openDevices();
         return;
     }
 #endif
+    window_->openDevices();
     ready();
 }
 

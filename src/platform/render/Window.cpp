@@ -80,7 +80,6 @@ Window::Window(bool headless) : headless_(headless) {
         SDL_SetWindowMinimumSize(window_, 320, 320);
         if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         App::applyScreenSleep();
-        devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
     }
     updateScreen();
 }
@@ -97,6 +96,10 @@ Vec2 Window::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return Vec2(float(w), float(h));
+}
+
+void Window::openDevices() {
+    if (!headless_ && !devices_) devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
 }
 
 void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
