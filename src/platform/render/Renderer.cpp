@@ -40,7 +40,12 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
             makeDrawers();
             window_->makeCurrent(false);
         });
-        window_->openDevices();
+        try {
+            window_->openDevices();
+        } catch (...) {
+            settle();  // the context back here, for the drawers to go before it
+            throw;
+        }
         return;
     }
 #endif
@@ -64,8 +69,8 @@ bool Renderer::settle() {
         starting_ = false;
         if (start_.joinable()) start_.join();
         if (fonts_.joinable()) fonts_.join();
-        window_->makeCurrent(true);
-        if (!scene_ && startError_.empty()) makeDrawers();
+        if (!window_->makeCurrent(true)) startError_ = "its GL context cannot be taken back from the worker";
+        else if (!scene_ && startError_.empty()) makeDrawers();
     }
     return startError_.empty();
 }
