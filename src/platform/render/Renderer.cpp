@@ -27,17 +27,26 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     fonts_ = std::jthread([] { FontChain::shared(); });
 #endif
     window_ = std::make_unique<Window>(headless);
+    try {
+        // The programs on this thread: compiling them allocates megabytes, which a fresh
+        // thread's own malloc arena makes a fifth slower (about 4 ms more, measured).
+        scene_ = std::make_unique<SceneRenderer>(false);
+        ui_ = std::make_unique<UiRenderer>();
+    } catch (const std::runtime_error& e) {
+        throw ModuleError(std::string("the renderer cannot start: ") + e.what());
+    }
 #if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
-    // Compiling the programs and making the shadow map (about 25 ms with a software
-    // driver) happen on a worker holding the window's own context while this thread
-    // loads the first scene. The same context, not a shared one: the shader variants a
-    // driver makes (llvmpipe's, at the first draws) belong to the context that drew.
+    // The static shadow map (about 7 ms with a software driver, which zeroes it) is made
+    // on a worker holding the window's own context while this thread opens the game
+    // controllers and loads the first scene; ready() takes the context back. The same
+    // context, not a shared one: what the driver makes for a context stays with it.
     // Not in the browser nor under AddressSanitizer, as the fonts above.
     if (window_->makeCurrent(false)) {
         start_ = std::thread([this] {
-            // A driver that will not let the context move: ready() makes them here instead.
+            // A driver that will not let the context move: ready() makes the map instead.
             if (!window_->makeCurrent(true)) return;
-            makeDrawers();
+            scene_->makeStaticShadowMap();
+            shadowMapMade_ = true;
             window_->makeCurrent(false);
         });
         try {
@@ -53,24 +62,13 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     ready();
 }
 
-void Renderer::makeDrawers() {
-    try {
-        scene_ = std::make_unique<SceneRenderer>();
-        ui_ = std::make_unique<UiRenderer>();
-    } catch (const std::exception& e) {
-        ui_.reset();
-        scene_.reset();
-        startError_ = e.what();
-    }
-}
-
 bool Renderer::settle() {
     if (starting_) {
         starting_ = false;
         if (start_.joinable()) start_.join();
         if (fonts_.joinable()) fonts_.join();
         if (!window_->makeCurrent(true)) startError_ = "its GL context cannot be taken back from the worker";
-        else if (!scene_ && startError_.empty()) makeDrawers();
+        else if (!shadowMapMade_) scene_->makeStaticShadowMap();
     }
     return startError_.empty();
 }

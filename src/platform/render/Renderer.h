@@ -28,13 +28,13 @@ class Window;
 
 class Renderer {
 public:
-    // Throws ModuleError when no window (or no GL ES 3.0 context) can be had. The
-    // programs and the shadow map may still be in the making on a worker: see ready().
+    // Throws ModuleError when no window (or no GL ES 3.0 context, or none of its
+    // programs) can be had. The shadow map may still be in the making on a worker: see ready().
     explicit Renderer(bool headless);
     ~Renderer();
 
     // Waits for the renderer's start and takes its GL context on this thread; throws
-    // ModuleError when the programs could not be made. Every method that draws calls
+    // ModuleError when the context cannot be had back. Every method that draws calls
     // it; the engine calls it once the first scene is loaded, so that a failure is a
     // failure to start. The const ones below are for after a frame.
     void ready();
@@ -64,10 +64,7 @@ public:
     const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
-    // The 3D view's and the user interface's drawers, with the context current here;
-    // what fails is kept in startError_.
-    void makeDrawers();
-    // ready() without the throw: whether the drawers were made.
+    // ready() without the throw: whether the start went well.
     bool settle();
 
     // The offscreen target of a scaled view, made again only when its size changes.
@@ -92,7 +89,8 @@ private:
     Target target_;
     bool targetBroken_ = false;  // the driver made no complete target: drawn at full size
     bool starting_ = true;       // till ready(): the context may be on the start worker
-    std::thread start_;          // makes the drawers with the window's context
+    std::thread start_;          // makes the static shadow map with the window's context
+    bool shadowMapMade_ = false;  // by start_
     std::jthread fonts_;         // opens the font chain
     std::string startError_;
 };

@@ -105,7 +105,7 @@ TEST(Renderer, TheActiveCameraAndRendererFlagsDecideWhatIsSeen) {
     UiScreen::setSize({1280, 720});
 }
 
-// The programs are made on a worker holding the window's context while the scene
+// The shadow map is made on a worker holding the window's context while the scene
 // loads: a renderer dropped before that is over, and the next one, drawing, are fine.
 TEST(Renderer, OneDroppedWhileStartingLeavesTheNextDrawingTheScene) {
     UiScreen::setSize({320, 240});
