@@ -55,10 +55,6 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
-void Engine::finishStart() {
-    for (auto& m : modules_) m->started();
-}
-
 Scene& Engine::scene() const {
     if (!scene_) {
         std::fprintf(stderr, "assertion: no scene is loaded\n");

@@ -37,9 +37,6 @@ public:
     // While the game is paused (window in the background) frames stop; the main
     // loop calls this instead so that a window module can keep reading events.
     virtual void idle(Scene&) {}
-    // Every module is installed and the first scene loaded: what a module started in the
-    // background is finished here. Throws ModuleError when the module cannot start after all.
-    virtual void started() {}
 };
 
 struct EngineSettings {
@@ -61,8 +58,6 @@ public:
 
     const EngineSettings& settings() const { return settings_; }
     void addModule(std::unique_ptr<EngineModule> module);
-    // Tells every module that the start is over (EngineModule::started); throws its ModuleError.
-    void finishStart();
     template <class T> T* moduleOrNull() const {
         for (const auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;

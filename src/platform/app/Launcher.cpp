@@ -241,13 +241,6 @@ int Launcher::run(const CommandLine& o) {
     const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
     std::string error;
     if (!engine.loadSceneNow(first, error)) return stop(error);
-    // Modules finish what they started in the background (the renderer's programs) while
-    // the scene loaded: a failure there is a failure to start.
-    try {
-        engine.finishStart();
-    } catch (const ModuleError& e) {
-        return stop(e.what());
-    }
 
     int status = 0;
     if (script) {

@@ -25,9 +25,6 @@ public:
         if (renderer_ && !headless_) renderer_->window().pumpEvents(Engine::current(), scene);
     }
     void idle(Scene& scene) override { input(scene, 0); }
-    void started() override {
-        if (renderer_) renderer_->ready();
-    }
     void sceneUnloading(Scene&) override {
         if (renderer_) renderer_->sceneUnloading();
     }
@@ -46,9 +43,7 @@ public:
         if (!renderer_) {
             try {
                 renderer_ = std::make_unique<Renderer>(true);
-                renderer_->ready();
             } catch (const ModuleError& e) {
-                renderer_.reset();
                 why = e.what();
                 return false;
             }

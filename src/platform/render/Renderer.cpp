@@ -24,64 +24,18 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     // Not in the browser (no threads), nor under AddressSanitizer: once this worker has
     // run, GCC 12's leak checker crashes at exit ("Tracer caught signal 11") while it
     // stops the program's threads, in a renderer test run by CTest every time.
-    fonts_ = std::jthread([] { FontChain::shared(); });
+    std::jthread fonts([] { FontChain::shared(); });
 #endif
     window_ = std::make_unique<Window>(headless);
     try {
-        // The programs on this thread: compiling them allocates megabytes, which a fresh
-        // thread's own malloc arena makes a fifth slower (about 4 ms more, measured).
-        scene_ = std::make_unique<SceneRenderer>(false);
+        scene_ = std::make_unique<SceneRenderer>();
         ui_ = std::make_unique<UiRenderer>();
     } catch (const std::runtime_error& e) {
         throw ModuleError(std::string("the renderer cannot start: ") + e.what());
     }
-#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
-    // The static shadow map (about 7 ms with a software driver, which zeroes it) is made
-    // on a worker holding the window's own context while this thread opens the game
-    // controllers and loads the first scene; ready() takes the context back. The same
-    // context, not a shared one: what the driver makes for a context stays with it.
-    // Not in the browser nor under AddressSanitizer, as the fonts above.
-    if (window_->makeCurrent(false)) {
-        start_ = std::thread([this] {
-            // A driver that will not let the context move: ready() makes the map instead.
-            if (!window_->makeCurrent(true)) return;
-            scene_->makeStaticShadowMap();
-            shadowMapMade_ = true;
-            window_->makeCurrent(false);
-        });
-        try {
-            window_->openDevices();
-        } catch (...) {
-            settle();  // the context back here, for the drawers to go before it
-            throw;
-        }
-        return;
-    }
-#endif
-    window_->openDevices();
-    ready();
-}
-
-bool Renderer::settle() {
-    if (starting_) {
-        starting_ = false;
-        if (start_.joinable()) start_.join();
-        if (fonts_.joinable()) fonts_.join();
-        if (!window_->makeCurrent(true)) startError_ = "its GL context cannot be taken back from the worker";
-        else if (!shadowMapMade_) scene_->makeStaticShadowMap();
-    }
-    return startError_.empty();
-}
-
-void Renderer::ready() {
-    if (!settle()) throw ModuleError("the renderer cannot start: " + startError_);
 }
 
 Renderer::~Renderer() {
-    if (starting_) {
-        if (start_.joinable()) start_.join();
-        window_->makeCurrent(true);
-    }
     // GL objects go before their context.
     releaseTarget();
     ui_.reset();
@@ -90,7 +44,6 @@ Renderer::~Renderer() {
 }
 
 void Renderer::drawFrame(const Scene& scene, bool picture) {
-    ready();
     frameStart_ = std::chrono::steady_clock::now();
     const Vec2 size = window_->drawableSize();
     const int width = int(size.x), height = int(size.y);
@@ -174,8 +127,6 @@ void Renderer::fixViewScale(std::optional<float> scale) {
 }
 
 void Renderer::sceneUnloading() {
-    // Also as a renderer that could not start goes: nothing of the scene's to let go then.
-    if (!settle()) return;
     // The next scene's first frames load what later frames reuse: they do not count.
     adaptive_.restart();
     scene_->sceneUnloading();
@@ -183,7 +134,6 @@ void Renderer::sceneUnloading() {
 }
 
 void Renderer::drawEmptyFrame() {
-    ready();
     const Vec2 size = window_->drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, int(size.x), int(size.y));
@@ -192,7 +142,6 @@ void Renderer::drawEmptyFrame() {
 }
 
 void Renderer::present() {
-    ready();
     window_->swap();
     // From the start of drawFrame to the swap's return: the frame's commands and, with a
     // software renderer, its pixels. The time between presents would not do: the frame
@@ -208,12 +157,10 @@ void Renderer::present() {
 }
 
 int Renderer::lastDrawCalls() const {
-    assert(!starting_ && "lastDrawCalls: after a frame");
     return (sceneDrawn_ ? scene_->lastStats().drawCalls : 0) + ui_->lastDrawCalls();
 }
 
 Image Renderer::readPixels() const {
-    assert(!starting_ && "readPixels: after a frame");
     const Vec2 size = window_->drawableSize();
     const int w = int(size.x), h = int(size.y);
     Image flipped(w, h), out(w, h);

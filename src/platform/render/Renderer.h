@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace chuchu {
 
@@ -28,16 +27,9 @@ class Window;
 
 class Renderer {
 public:
-    // Throws ModuleError when no window (or no GL ES 3.0 context, or none of its
-    // programs) can be had. The shadow map may still be in the making on a worker: see ready().
+    // Throws ModuleError when no window (or no GL ES 3.0 context) can be had.
     explicit Renderer(bool headless);
     ~Renderer();
-
-    // Waits for the renderer's start and takes its GL context on this thread; throws
-    // ModuleError when the context cannot be had back. Every method that draws calls
-    // it; the engine calls it once the first scene is loaded, so that a failure is a
-    // failure to start. The const ones below are for after a frame.
-    void ready();
 
     // Draws the scene and its user interface into the back buffer. A picture (a
     // screenshot) is drawn at the fixed scale, never the adaptive one, so that it repeats.
@@ -64,9 +56,6 @@ public:
     const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
-    // ready() without the throw: whether the start went well.
-    bool settle();
-
     // The offscreen target of a scaled view, made again only when its size changes.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -88,11 +77,6 @@ private:
     float lastScale_ = 1;
     Target target_;
     bool targetBroken_ = false;  // the driver made no complete target: drawn at full size
-    bool starting_ = true;       // till ready(): the context may be on the start worker
-    std::thread start_;          // makes the static shadow map with the window's context
-    bool shadowMapMade_ = false;  // by start_
-    std::jthread fonts_;         // opens the font chain
-    std::string startError_;
 };
 
 }  // namespace chuchu

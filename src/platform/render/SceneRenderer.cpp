@@ -221,7 +221,7 @@ struct Frame {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(bool withShadowMap) {
+SceneRenderer::SceneRenderer() {
     litProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 4") + kLitFs).c_str(), "lit");
     litFarProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 1") + kLitFs).c_str(), "lit far");
     depthProgram_ = gl::program(kDepthVs, kDepthFs, "depth");
@@ -230,10 +230,6 @@ SceneRenderer::SceneRenderer(bool withShadowMap) {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
-    if (withShadowMap) makeStaticShadowMap();
-}
-
-void SceneRenderer::makeStaticShadowMap() {
     // The frame map is made when something first moves: until then the static map is
     // what the view samples (the frame map would be a copy of it).
     makeShadowMap(staticTex_, staticFbo_);

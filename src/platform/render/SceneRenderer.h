@@ -27,13 +27,8 @@ class Light;
 
 class SceneRenderer {
 public:
-    // Compiles the programs and, unless told to leave it, makes the static shadow map;
-    // left, makeStaticShadowMap() must come before the first draw.
-    explicit SceneRenderer(bool withShadowMap = true);
+    SceneRenderer();
     ~SceneRenderer();
-    // An 8 MiB depth texture that a software driver zeroes (milliseconds): the renderer
-    // has it made on a worker holding the context while the first scene loads.
-    void makeStaticShadowMap();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 

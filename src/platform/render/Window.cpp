@@ -80,6 +80,7 @@ Window::Window(bool headless) : headless_(headless) {
         SDL_SetWindowMinimumSize(window_, 320, 320);
         if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         App::applyScreenSleep();
+        devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
     }
     updateScreen();
 }
@@ -98,17 +99,9 @@ Vec2 Window::drawableSize() const {
     return Vec2(float(w), float(h));
 }
 
-void Window::openDevices() {
-    if (!headless_ && !devices_) devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
-}
-
 void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
-
-bool Window::makeCurrent(bool current) {
-    return SDL_GL_MakeCurrent(window_, current ? static_cast<SDL_GLContext>(context_) : nullptr) == 0;
-}
 
 void Window::pumpEvents(Engine& engine, Scene& scene) {
     // The game may have changed the choice since the last frame (the grown-up corner).

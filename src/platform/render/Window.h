@@ -30,12 +30,6 @@ public:
     // Reads every pending event; with the scene's user interface as their target.
     void pumpEvents(Engine& engine, Scene& scene);
     void swap();
-    // Makes the window's GL context current on the calling thread, or (false) lets it
-    // go, so that another thread can take it. Returns false when the driver refuses.
-    bool makeCurrent(bool current);
-    // A player's window reads keys and game controllers from here on (opening the
-    // controllers takes milliseconds: the renderer does it while its programs compile).
-    void openDevices();
     // Drawable size in pixels.
     Vec2 drawableSize() const;
     bool headless() const { return headless_; }

@@ -105,24 +105,6 @@ TEST(Renderer, TheActiveCameraAndRendererFlagsDecideWhatIsSeen) {
     UiScreen::setSize({1280, 720});
 }
 
-// The shadow map is made on a worker holding the window's context while the scene
-// loads: a renderer dropped before that is over, and the next one, drawing, are fine.
-TEST(Renderer, OneDroppedWhileStartingLeavesTheNextDrawingTheScene) {
-    UiScreen::setSize({320, 240});
-    { Renderer dropped(true); }
-    Renderer renderer(true);
-    auto scene = SceneLoader::loadText(kCameras, "cameras.json", "cameras");
-    renderer.ready();
-    renderer.drawFrame(*scene);
-    const Image img = renderer.readPixels();
-    const Rgb red = at(img, img.width / 2, img.height / 2);
-    EXPECT_GT(red.r, 120);
-    EXPECT_LT(red.b, 90);
-    const Rgb sky = at(img, img.width / 2, 2);
-    EXPECT_GT(sky.b, 180);
-    UiScreen::setSize({1280, 720});
-}
-
 TEST(Renderer, SampleSceneInSunlightWithLabelsAButtonAndASlidingPanel) {
     EngineSettings settings;
     settings.headless = true;
