@@ -80,7 +80,6 @@ Window::Window(bool headless) : headless_(headless) {
         SDL_SetWindowMinimumSize(window_, 320, 320);
         if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
         App::applyScreenSleep();
-        devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
     }
     updateScreen();
 }
@@ -101,11 +100,17 @@ Vec2 Window::drawableSize() const {
 
 void Window::updateScreen() { UiScreen::setSize(drawableSize()); }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+    shown_ = true;
+}
 
 void Window::pumpEvents(Engine& engine, Scene& scene) {
     // The game may have changed the choice since the last frame (the grown-up corner).
     applyFullscreen();
+    // Keys and game controllers (SDL's joystick scan: milliseconds) are read from the
+    // frame after the first one shown: the scan is not on the way to the first frame.
+    if (shown_ && !headless_ && !devices_) devices_ = std::make_unique<DeviceInput>(DeviceInput::userMappingsFile());
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, engine, scene);
 }

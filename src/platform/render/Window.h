@@ -29,6 +29,8 @@ public:
 
     // Reads every pending event; with the scene's user interface as their target.
     void pumpEvents(Engine& engine, Scene& scene);
+    // Shows the back buffer. Keys and game controllers are read from the next
+    // pumpEvents after the first one on.
     void swap();
     // Drawable size in pixels.
     Vec2 drawableSize() const;
@@ -45,6 +47,7 @@ private:
     void* context_ = nullptr;
     bool headless_ = false;
     bool fullscreen_ = false;
+    bool shown_ = false;  // a frame has been swapped onto the screen
     // Keys and game controllers (a window of its own: headless runs read neither).
     std::unique_ptr<DeviceInput> devices_;
 };

@@ -2,6 +2,7 @@
 // SDL hands them over, fed to the same path the window uses.
 #include "platform/app/Engine.h"
 #include "platform/behaviour/Behaviour.h"
+#include "platform/render/Window.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/DeviceInput.h"
@@ -97,6 +98,18 @@ protected:
 };
 
 }  // namespace
+
+// A player's window opens the keys and controllers once its first frame is shown (the
+// joystick scan stays off the start): from the next events on a key reaches the controls.
+TEST_F(DeviceInputTest, APlayersWindowReadsKeysOnceItsFirstFrameIsShown) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Window window(false);
+    window.swap();
+    SDL_Event space = key(SDLK_SPACE, true);
+    ASSERT_EQ(SDL_PushEvent(&space), 1) << SDL_GetError();
+    window.pumpEvents(engine, scene());
+    EXPECT_TRUE(pressed("GUIfreno"));
+}
 
 TEST_F(DeviceInputTest, TriggersAndSticksPressBeyondAThresholdAndReleaseWellBelowIt) {
     struct Step {
