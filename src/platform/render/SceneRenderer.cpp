@@ -229,11 +229,6 @@ SceneRenderer::SceneRenderer() {
     skyNoSunProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 0") + kSkyFs).c_str(), "sky without sun");
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
-
-    // The frame map is made when something first moves: until then the static map is
-    // what the view samples (the frame map would be a copy of it).
-    makeShadowMap(staticTex_, staticFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
@@ -257,14 +252,23 @@ void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void SceneRenderer::releaseShadowMaps() {
+    for (GLuint* fbo : {&staticFbo_, &frameFbo_}) {
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+        *fbo = 0;
+    }
+    for (GLuint* tex : {&staticTex_, &frameTex_}) {
+        if (*tex) glDeleteTextures(1, tex);
+        *tex = 0;
+    }
+    staticValid_ = false;
+}
+
 SceneRenderer::~SceneRenderer() {
     release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteFramebuffers(1, &staticFbo_);
-    glDeleteTextures(1, &staticTex_);
-    glDeleteFramebuffers(1, &frameFbo_);
-    glDeleteTextures(1, &frameTex_);
+    releaseShadowMaps();
     glDeleteProgram(litProgram_);
     glDeleteProgram(litFarProgram_);
     glDeleteProgram(depthProgram_);
@@ -303,7 +307,8 @@ void SceneRenderer::sceneUnloading() {
     staticBatches_.clear();
     items_.clear();
     still_.clear();
-    staticValid_ = false;
+    // The menu draws no 3D view under its pictures: the next scene makes its maps again.
+    releaseShadowMaps();
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
@@ -689,6 +694,14 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
         glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     };
+    // The frame map is made when something first moves: until then the static map is
+    // what the view samples (the frame map would be a copy of it).
+    if (!staticTex_) {
+        glDisable(GL_SCISSOR_TEST);
+        makeShadowMap(staticTex_, staticFbo_);
+        glEnable(GL_SCISSOR_TEST);
+        rebuild = true;
+    }
     if (rebuild) {
         glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
         glDisable(GL_SCISSOR_TEST);

@@ -68,6 +68,8 @@ public:
     void sceneUnloading();
     // Meshes with buffers on the GPU (tests).
     std::size_t meshesOnGpu() const { return meshes_.size(); }
+    // Shadow maps held on the GPU (tests): none until a view with shadows is drawn.
+    int shadowMaps() const { return int(staticTex_ != 0) + int(frameTex_ != 0); }
 
 private:
     // A run of triangles of a big mesh, close together: drawn only when in view.
@@ -139,6 +141,7 @@ private:
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
     // A shadow map of shadowSize_ texels a side, cleared, and its framebuffer.
     void makeShadowMap(GLuint& tex, GLuint& fbo);
+    void releaseShadowMaps();
     // Whether all of a world box is further than `distance` from the camera.
     bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
@@ -146,6 +149,7 @@ private:
     GLuint instanceVbo_ = 0, skyVao_ = 0;
     // The static map holds what stands still; the frame map is a copy with what moves drawn
     // over it, made when something first moves (0 till then: the view samples the static map).
+    // Both are made when first drawn and go with the scene (8 MiB each).
     GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
     int shadowSize_ = 2048;
     // This frame's camera and the distance from it beyond which one shadow tap does.

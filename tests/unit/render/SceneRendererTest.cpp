@@ -2,7 +2,7 @@
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
 // scene runs leaves no buffers behind; a mesh only drawn lets go of its arrays and keeps
 // its buffers while it lives; culling never drops what is in view; the static shadow map
-// follows what stands still.
+// follows what stands still; the shadow maps are made when first drawn and go with the scene.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -190,27 +190,55 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
 }
 
 // Until something moves the view reads the static map itself; what then moves is drawn
-// over a copy of it, which keeps every still shadow.
-TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMoves) {
+// over a copy of it, which keeps every still shadow. The maps are made when a view with
+// shadows is first drawn and go with its scene; the next scene's shadows are as before.
+TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheScene) {
     Window window(true);
     SceneRenderer renderer;
-    auto scene = SceneLoader::loadText(R"({"objects": [
+    const char* text = R"({"objects": [
   {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
   {"name": "still", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
   {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
-]})", "first-move.json", "first-move");
+]})";
+    auto scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     auto shadedAt = [](int x, int y) { return pixel(x, y)[0] + 20 < pixel(3, 60)[0]; };
+    EXPECT_EQ(renderer.shadowMaps(), 0);
     renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.shadowMaps(), 1);
     const auto first = pixel(32, 32);
     EXPECT_TRUE(shadedAt(32, 32));
     for (const float x : {2.5f, 2.0f}) {
         scene->find("mover").setLocalPosition({x, 15, 3});
         renderer.draw(*scene, 64, 64);
         EXPECT_EQ(renderer.lastStats().movingCasters, 1);
+        EXPECT_EQ(renderer.shadowMaps(), 2);
         EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow, with the other box at x " << x;
     }
+
+    renderer.sceneUnloading();
+    scene.reset();
+    EXPECT_EQ(renderer.shadowMaps(), 0);
+    // A view without shadows makes no map.
+    auto shadeless = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadows": false}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "still", "position": [0, 15, 0], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "shadeless.json", "shadeless");
+    renderer.draw(*shadeless, 64, 64);
+    EXPECT_EQ(renderer.shadowMaps(), 0);
+    renderer.sceneUnloading();
+    shadeless.reset();
+
+    scene = SceneLoader::loadText(text, "first-move.json", "first-move");
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.shadowMaps(), 1);
+    EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow in the scene loaded again";
+    scene->find("mover").setLocalPosition({2.0f, 15, 3});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.shadowMaps(), 2);
+    EXPECT_EQ(pixel(32, 32), first);
 }
 
 TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
