@@ -232,10 +232,10 @@ SceneRenderer::SceneRenderer() {
 }
 
 // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
-void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
+void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo, int width, int height) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -253,14 +253,16 @@ void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
 }
 
 void SceneRenderer::releaseShadowMaps() {
-    for (GLuint* fbo : {&staticFbo_, &frameFbo_}) {
+    for (GLuint* fbo : {&shadowFbo_, &underFbo_}) {
         if (*fbo) glDeleteFramebuffers(1, fbo);
         *fbo = 0;
     }
-    for (GLuint* tex : {&staticTex_, &frameTex_}) {
+    for (GLuint* tex : {&shadowTex_, &underTex_}) {
         if (*tex) glDeleteTextures(1, tex);
         *tex = 0;
     }
+    underWidth_ = underHeight_ = 0;
+    std::fill(std::begin(dirty_), std::end(dirty_), 0);
     staticValid_ = false;
 }
 
@@ -689,44 +691,35 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     // The border row of texels stays clear (far): a tap outside the map reads it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
-    auto copy = [&](int x0, int y0, int x1, int y1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    };
-    // The frame map is made when something first moves: until then the static map is
-    // what the view samples (the frame map would be a copy of it).
-    if (!staticTex_) {
+    // Texels [x0, x1) x [y0, y1) of the shadow map into `under` from its corner, or back.
+    auto copy = [&](bool back, int x0, int y0, int x1, int y1) {
         glDisable(GL_SCISSOR_TEST);
-        makeShadowMap(staticTex_, staticFbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back ? underFbo_ : shadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back ? shadowFbo_ : underFbo_);
+        if (back) glBlitFramebuffer(0, 0, x1 - x0, y1 - y0, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        else glBlitFramebuffer(x0, y0, x1, y1, 0, 0, x1 - x0, y1 - y0, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+    };
+    if (!shadowTex_) {
+        glDisable(GL_SCISSOR_TEST);
+        makeShadowMap(shadowTex_, shadowFbo_, shadowSize_, shadowSize_);
         glEnable(GL_SCISSOR_TEST);
         rebuild = true;
     }
     if (rebuild) {
-        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         drawBatches(staticBatches_, Pass::Shadow, nullptr);
-        glDisable(GL_SCISSOR_TEST);
-        if (frameTex_) copy(0, 0, shadowSize_, shadowSize_);
-        glEnable(GL_SCISSOR_TEST);
         ++staticBuilds_;
     } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
-        // Where last frame's moving casters were, the static shadows come back.
-        copy(dirty_[0], dirty_[1], dirty_[2], dirty_[3]);
+        // Where last frame's moving casters were, the still shadows come back.
+        copy(true, dirty_[0], dirty_[1], dirty_[2], dirty_[3]);
     }
     std::fill(std::begin(dirty_), std::end(dirty_), 0);
     if (!movingBatches_.empty()) {
-        if (!frameTex_) {
-            glDisable(GL_SCISSOR_TEST);
-            makeShadowMap(frameTex_, frameFbo_);
-            copy(0, 0, shadowSize_, shadowSize_);
-            glEnable(GL_SCISSOR_TEST);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        drawBatches(movingBatches_, Pass::Shadow, nullptr);
-        // The texels they covered, a little wider for the bilinear taps.
+        // The texels they will cover, a little wider for the bilinear taps.
         Vec2 lo(1e30f), hi(-1e30f);
         const glm::mat3 r(lightViewProj);
         const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
@@ -740,10 +733,29 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         }
         const float s = float(shadowSize_);
         auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
-        dirty_[0] = std::max(0, texel(lo.x) - 2);
-        dirty_[1] = std::max(0, texel(lo.y) - 2);
-        dirty_[2] = std::min(shadowSize_, texel(hi.x) + 3);
-        dirty_[3] = std::min(shadowSize_, texel(hi.y) + 3);
+        const int x0 = std::max(0, texel(lo.x) - 2), y0 = std::max(0, texel(lo.y) - 2);
+        const int x1 = std::min(shadowSize_, texel(hi.x) + 3), y1 = std::min(shadowSize_, texel(hi.y) + 3);
+        if (x1 > x0 && y1 > y0) {
+            // `under` grows to the largest patch asked for, in steps of 64 texels.
+            if (x1 - x0 > underWidth_ || y1 - y0 > underHeight_) {
+                const int w = std::max(underWidth_, (x1 - x0 + 63) / 64 * 64);
+                const int h = std::max(underHeight_, (y1 - y0 + 63) / 64 * 64);
+                if (underTex_) glDeleteTextures(1, &underTex_);
+                if (underFbo_) glDeleteFramebuffers(1, &underFbo_);
+                glDisable(GL_SCISSOR_TEST);
+                makeShadowMap(underTex_, underFbo_, w, h);
+                glEnable(GL_SCISSOR_TEST);
+                underWidth_ = w;
+                underHeight_ = h;
+            }
+            copy(false, x0, y0, x1, y1);
+            dirty_[0] = x0;
+            dirty_[1] = y0;
+            dirty_[2] = x1;
+            dirty_[3] = y1;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        drawBatches(movingBatches_, Pass::Shadow, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
@@ -851,7 +863,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frameTex_ ? frameTex_ : staticTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const GLuint p : {litProgram_, litFarProgram_}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));

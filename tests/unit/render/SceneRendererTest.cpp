@@ -189,9 +189,10 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     EXPECT_TRUE(shaded());
 }
 
-// Until something moves the view reads the static map itself; what then moves is drawn
-// over a copy of it, which keeps every still shadow. The maps are made when a view with
-// shadows is first drawn and go with its scene; the next scene's shadows are as before.
+// What moves is drawn over the still shadows, which come back where it was: every still
+// shadow stays. One map is made when a view with shadows is first drawn, with a patch no
+// bigger than what moves for the still shadows under it, and they go with their scene;
+// the next scene's shadows are as before.
 TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheScene) {
     Window window(true);
     SceneRenderer renderer;
@@ -204,22 +205,41 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
 ]})";
     auto scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     auto shadedAt = [](int x, int y) { return pixel(x, y)[0] + 20 < pixel(3, 60)[0]; };
-    EXPECT_EQ(renderer.shadowMaps(), 0);
+    const std::size_t map = 2048 * 2048 * 2;
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
     renderer.draw(*scene, 64, 64);
-    EXPECT_EQ(renderer.shadowMaps(), 1);
+    EXPECT_EQ(renderer.shadowMapBytes(), map);
     const auto first = pixel(32, 32);
     EXPECT_TRUE(shadedAt(32, 32));
     for (const float x : {2.5f, 2.0f}) {
         scene->find("mover").setLocalPosition({x, 15, 3});
         renderer.draw(*scene, 64, 64);
         EXPECT_EQ(renderer.lastStats().movingCasters, 1);
-        EXPECT_EQ(renderer.shadowMaps(), 2);
+        EXPECT_GT(renderer.shadowMapBytes(), map);
+        EXPECT_LT(renderer.shadowMapBytes(), map + map / 16) << "a unit box's patch of the map";
         EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow, with the other box at x " << x;
+    }
+    // Where it was, nothing is left: the view is the one a renderer that never saw it
+    // move draws (there it stands still from the start).
+    scene->find("mover").setLocalPosition({-3, 15, -2});
+    renderer.draw(*scene, 64, 64);
+    auto view = [] {
+        std::vector<std::uint8_t> rgba(64 * 64 * 4);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<std::uint8_t> moved = view();
+    {
+        SceneRenderer fresh;
+        fresh.draw(*scene, 64, 64);
+        EXPECT_EQ(fresh.lastStats().movingCasters, 0);
+        EXPECT_EQ(view(), moved);
+        fresh.sceneUnloading();
     }
 
     renderer.sceneUnloading();
     scene.reset();
-    EXPECT_EQ(renderer.shadowMaps(), 0);
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
     // A view without shadows makes no map.
     auto shadeless = SceneLoader::loadText(R"({"objects": [
   {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadows": false}]},
@@ -227,17 +247,16 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
   {"name": "still", "position": [0, 15, 0], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
 ]})", "shadeless.json", "shadeless");
     renderer.draw(*shadeless, 64, 64);
-    EXPECT_EQ(renderer.shadowMaps(), 0);
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
     renderer.sceneUnloading();
     shadeless.reset();
 
     scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     renderer.draw(*scene, 64, 64);
-    EXPECT_EQ(renderer.shadowMaps(), 1);
+    EXPECT_EQ(renderer.shadowMapBytes(), map);
     EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow in the scene loaded again";
     scene->find("mover").setLocalPosition({2.0f, 15, 3});
     renderer.draw(*scene, 64, 64);
-    EXPECT_EQ(renderer.shadowMaps(), 2);
     EXPECT_EQ(pixel(32, 32), first);
 }
 
