@@ -49,6 +49,7 @@ public:
     // The first face (drawn for missing characters), or null when no font was found at all.
     FT_Face primary(const Use&, bool bold) const;
     // The files of the chain, for the log and for tests; `opened`: only the faces open now.
+    // Takes the chain's lock: not while this thread holds a Use.
     std::vector<std::string> files(bool opened = false) const;
 
     // Which Han shapes text of the current player's language takes.
