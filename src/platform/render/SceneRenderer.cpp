@@ -262,7 +262,7 @@ void SceneRenderer::releaseShadowMaps() {
         *tex = 0;
     }
     underWidth_ = underHeight_ = 0;
-    std::fill(std::begin(dirty_), std::end(dirty_), 0);
+    patches_.clear();
     staticValid_ = false;
 }
 
@@ -691,13 +691,14 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     // The border row of texels stays clear (far): a tap outside the map reads it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
-    // Texels [x0, x1) x [y0, y1) of the shadow map into `under` from its corner, or back.
-    auto copy = [&](bool back, int x0, int y0, int x1, int y1) {
+    // A patch of the shadow map into `under` at its row, or back.
+    auto copy = [&](bool back, const Patch& p) {
+        const int w = p.x1 - p.x0, h = p.y1 - p.y0;
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, back ? underFbo_ : shadowFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back ? shadowFbo_ : underFbo_);
-        if (back) glBlitFramebuffer(0, 0, x1 - x0, y1 - y0, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        else glBlitFramebuffer(x0, y0, x1, y1, 0, 0, x1 - x0, y1 - y0, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (back) glBlitFramebuffer(0, p.row, w, p.row + h, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        else glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, 0, p.row, w, p.row + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         glEnable(GL_SCISSOR_TEST);
     };
     if (!shadowTex_) {
@@ -713,47 +714,71 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glEnable(GL_SCISSOR_TEST);
         drawBatches(staticBatches_, Pass::Shadow, nullptr);
         ++staticBuilds_;
-    } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
+    } else {
         // Where last frame's moving casters were, the still shadows come back.
-        copy(true, dirty_[0], dirty_[1], dirty_[2], dirty_[3]);
+        for (const Patch& p : patches_) copy(true, p);
     }
-    std::fill(std::begin(dirty_), std::end(dirty_), 0);
+    patches_.clear();
     if (!movingBatches_.empty()) {
-        // The texels they will cover, a little wider for the bilinear taps.
-        Vec2 lo(1e30f), hi(-1e30f);
+        // The texels each will cover, a little wider for the bilinear taps. Those close
+        // together share a patch (patches may overlap: each keeps still shadows only);
+        // one off the map needs none.
+        constexpr int kNear = 16;
         const glm::mat3 r(lightViewProj);
         const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+        const float s = float(shadowSize_);
+        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
+        auto grow = [](Patch& into, const Patch& p) {
+            into.x0 = std::min(into.x0, p.x0);
+            into.y0 = std::min(into.y0, p.y0);
+            into.x1 = std::max(into.x1, p.x1);
+            into.y1 = std::max(into.y1, p.y1);
+        };
         for (const Item& item : items_) {
             if (!item.key.castShadows || item.still) continue;
             ++stats_.movingCasters;
             const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
             const Vec3 e = a * item.extent;
-            lo = glm::min(lo, Vec2(c) - Vec2(e));
-            hi = glm::max(hi, Vec2(c) + Vec2(e));
+            if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) continue;
+            Patch q;
+            q.x0 = std::max(0, texel(c.x - e.x) - 2);
+            q.y0 = std::max(0, texel(c.y - e.y) - 2);
+            q.x1 = std::min(shadowSize_, texel(c.x + e.x) + 3);
+            q.y1 = std::min(shadowSize_, texel(c.y + e.y) + 3);
+            auto near = [&](const Patch& p) {
+                return q.x0 <= p.x1 + kNear && p.x0 <= q.x1 + kNear && q.y0 <= p.y1 + kNear && p.y0 <= q.y1 + kNear;
+            };
+            auto it = std::find_if(patches_.begin(), patches_.end(), near);
+            if (it == patches_.end()) patches_.push_back(q);
+            else grow(*it, q);
         }
-        const float s = float(shadowSize_);
-        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
-        const int x0 = std::max(0, texel(lo.x) - 2), y0 = std::max(0, texel(lo.y) - 2);
-        const int x1 = std::min(shadowSize_, texel(hi.x) + 3), y1 = std::min(shadowSize_, texel(hi.y) + 3);
-        if (x1 > x0 && y1 > y0) {
-            // `under` grows to the largest patch asked for, in steps of 64 texels.
-            if (x1 - x0 > underWidth_ || y1 - y0 > underHeight_) {
-                const int w = std::max(underWidth_, (x1 - x0 + 63) / 64 * 64);
-                const int h = std::max(underHeight_, (y1 - y0 + 63) / 64 * 64);
-                if (underTex_) glDeleteTextures(1, &underTex_);
-                if (underFbo_) glDeleteFramebuffers(1, &underFbo_);
-                glDisable(GL_SCISSOR_TEST);
-                makeShadowMap(underTex_, underFbo_, w, h);
-                glEnable(GL_SCISSOR_TEST);
-                underWidth_ = w;
-                underHeight_ = h;
-            }
-            copy(false, x0, y0, x1, y1);
-            dirty_[0] = x0;
-            dirty_[1] = y0;
-            dirty_[2] = x1;
-            dirty_[3] = y1;
+        // Stacked in `under`, which grows to the most asked for, in steps of 64 texels;
+        // patches taller in all than the map become the one that holds them all.
+        int w = 0, h = 0;
+        for (Patch& p : patches_) {
+            p.row = h;
+            h += p.y1 - p.y0;
+            w = std::max(w, p.x1 - p.x0);
         }
+        if (h > shadowSize_) {
+            Patch all = patches_.front();
+            for (const Patch& p : patches_) grow(all, p);
+            all.row = 0;
+            patches_.assign(1, all);
+            w = all.x1 - all.x0;
+            h = all.y1 - all.y0;
+        }
+        if (w > underWidth_ || h > underHeight_) {
+            const int uw = std::max(underWidth_, (w + 63) / 64 * 64), uh = std::max(underHeight_, (h + 63) / 64 * 64);
+            if (underTex_) glDeleteTextures(1, &underTex_);
+            if (underFbo_) glDeleteFramebuffers(1, &underFbo_);
+            glDisable(GL_SCISSOR_TEST);
+            makeShadowMap(underTex_, underFbo_, uw, uh);
+            glEnable(GL_SCISSOR_TEST);
+            underWidth_ = uw;
+            underHeight_ = uh;
+        }
+        for (const Patch& p : patches_) copy(false, p);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         drawBatches(movingBatches_, Pass::Shadow, nullptr);
     }

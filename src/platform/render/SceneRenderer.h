@@ -166,9 +166,12 @@ private:
     float shadowHalf_ = 0;
     std::uint64_t staticSignature_ = 0;
     bool staticValid_ = false;
-    // Texels of the shadow map that moving casters drew over last frame (x0, y0, x1, y1),
-    // kept in `under` from its corner.
-    int dirty_[4] = {0, 0, 0, 0};
+    // Patches of the shadow map that moving casters drew over last frame (texels x0..x1,
+    // y0..y1), each kept in `under` from its row `row`.
+    struct Patch {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, row = 0;
+    };
+    std::vector<Patch> patches_;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::vector<Item> items_;
     Batches batches_, movingBatches_, staticBatches_;

@@ -201,7 +201,9 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
   {"name": "still", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
-  {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+  {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "far", "position": [-12, 15, 12], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "away", "position": [300, 15, 300], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
 ]})";
     auto scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     auto shadedAt = [](int x, int y) { return pixel(x, y)[0] + 20 < pixel(3, 60)[0]; };
@@ -216,9 +218,16 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
         renderer.draw(*scene, 64, 64);
         EXPECT_EQ(renderer.lastStats().movingCasters, 1);
         EXPECT_GT(renderer.shadowMapBytes(), map);
-        EXPECT_LT(renderer.shadowMapBytes(), map + map / 16) << "a unit box's patch of the map";
+        EXPECT_LT(renderer.shadowMapBytes(), map + map / 64) << "a unit box's patch of the map";
         EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow, with the other box at x " << x;
     }
+    // Boxes far apart keep a patch each, small, and one off the map none.
+    scene->find("far").setLocalPosition({-12, 15, 11});
+    scene->find("away").setLocalPosition({300, 15, 301});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().movingCasters, 3);
+    EXPECT_LT(renderer.shadowMapBytes(), map + map / 64) << "two unit boxes' patches of the map";
+    EXPECT_EQ(pixel(32, 32), first);
     // Where it was, nothing is left: the view is the one a renderer that never saw it
     // move draws (there it stands still from the start).
     scene->find("mover").setLocalPosition({-3, 15, -2});
@@ -233,7 +242,7 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
         SceneRenderer fresh;
         fresh.draw(*scene, 64, 64);
         EXPECT_EQ(fresh.lastStats().movingCasters, 0);
-        EXPECT_EQ(view(), moved);
+        EXPECT_EQ(view(), moved) << "the view after the boxes moved";
         fresh.sceneUnloading();
     }
 
