@@ -5,6 +5,7 @@
 // The browser's OpenAL (WebAudio) has no loopback devices, nor their header.
 #ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#include <AL/efx.h>
 #endif
 
 #include <algorithm>
@@ -12,6 +13,12 @@
 namespace chuchu {
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+// The game's sounds go straight out, through no effect: without the auxiliary sends
+// (two by default) OpenAL Soft keeps 0.75 MiB less for its voices.
+constexpr ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
+#endif
 
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -24,7 +31,12 @@ std::unique_ptr<AudioDevice> AudioDevice::openDefault(std::string& why) {
         why = "no audio output device";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
     ALCcontext* context = alcCreateContext(device, nullptr);
+#else
+    const ALCint attrs[] = {kNoSends[0], kNoSends[1], 0};
+    ALCcontext* context = alcCreateContext(device, attrs);
+#endif
     if (!context) {
         why = "the audio device refused a context";
         alcCloseDevice(device);
@@ -78,7 +90,7 @@ std::unique_ptr<AudioDevice> AudioDevice::openLoopback(int sampleRate, std::stri
         out->loopbackFloat_ = false;
     }
     const ALCint attrs[] = {ALC_FREQUENCY, sampleRate, ALC_FORMAT_CHANNELS_SOFT, channels,
-                            ALC_FORMAT_TYPE_SOFT, type, 0};
+                            ALC_FORMAT_TYPE_SOFT, type, kNoSends[0], kNoSends[1], 0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         why = "the loopback device refused a context";

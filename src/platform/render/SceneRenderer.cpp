@@ -227,18 +227,13 @@ SceneRenderer::SceneRenderer() {
     skyNoSunProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 0") + kSkyFs).c_str(), "sky without sun");
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
-
-    // The frame map is made when something first moves: until then the static map is
-    // what the view samples (the frame map would be a copy of it).
-    makeShadowMap(staticTex_, staticFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
-void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
+void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo, int width, int height) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -255,14 +250,25 @@ void SceneRenderer::makeShadowMap(GLuint& tex, GLuint& fbo) {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void SceneRenderer::releaseShadowMaps() {
+    for (GLuint* fbo : {&shadowFbo_, &underFbo_}) {
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+        *fbo = 0;
+    }
+    for (GLuint* tex : {&shadowTex_, &underTex_}) {
+        if (*tex) glDeleteTextures(1, tex);
+        *tex = 0;
+    }
+    underWidth_ = underHeight_ = 0;
+    patches_.clear();
+    staticValid_ = false;
+}
+
 SceneRenderer::~SceneRenderer() {
     release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteFramebuffers(1, &staticFbo_);
-    glDeleteTextures(1, &staticTex_);
-    glDeleteFramebuffers(1, &frameFbo_);
-    glDeleteTextures(1, &frameTex_);
+    releaseShadowMaps();
     glDeleteProgram(litProgram_);
     glDeleteProgram(litFarProgram_);
     glDeleteProgram(depthProgram_);
@@ -301,7 +307,8 @@ void SceneRenderer::sceneUnloading() {
     staticBatches_.clear();
     items_.clear();
     still_.clear();
-    staticValid_ = false;
+    // The menu draws no 3D view under its pictures: the next scene makes its maps again.
+    releaseShadowMaps();
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
@@ -696,53 +703,96 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     // The border row of texels stays clear (far): a tap outside the map reads it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
-    auto copy = [&](int x0, int y0, int x1, int y1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    // A patch of the shadow map into `under` at its row, or back.
+    auto copy = [&](bool back, const Patch& p) {
+        const int w = p.x1 - p.x0, h = p.y1 - p.y0;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back ? underFbo_ : shadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back ? shadowFbo_ : underFbo_);
+        if (back) glBlitFramebuffer(0, p.row, w, p.row + h, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        else glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, 0, p.row, w, p.row + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
     };
+    if (!shadowTex_) {
+        glDisable(GL_SCISSOR_TEST);
+        makeShadowMap(shadowTex_, shadowFbo_, shadowSize_, shadowSize_);
+        glEnable(GL_SCISSOR_TEST);
+        rebuild = true;
+    }
     if (rebuild) {
-        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         drawBatches(staticBatches_, Pass::Shadow, &lightViewProj);
-        glDisable(GL_SCISSOR_TEST);
-        if (frameTex_) copy(0, 0, shadowSize_, shadowSize_);
-        glEnable(GL_SCISSOR_TEST);
         ++staticBuilds_;
-    } else if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
-        // Where last frame's moving casters were, the static shadows come back.
-        copy(dirty_[0], dirty_[1], dirty_[2], dirty_[3]);
+    } else {
+        // Where last frame's moving casters were, the still shadows come back.
+        for (const Patch& p : patches_) copy(true, p);
     }
-    std::fill(std::begin(dirty_), std::end(dirty_), 0);
+    patches_.clear();
     if (!movingBatches_.empty()) {
-        if (!frameTex_) {
-            glDisable(GL_SCISSOR_TEST);
-            makeShadowMap(frameTex_, frameFbo_);
-            copy(0, 0, shadowSize_, shadowSize_);
-            glEnable(GL_SCISSOR_TEST);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
-        // The texels they covered, a little wider for the bilinear taps.
-        Vec2 lo(1e30f), hi(-1e30f);
+        // The texels each will cover, a little wider for the bilinear taps. Those close
+        // together share a patch (patches may overlap: each keeps still shadows only);
+        // one off the map needs none.
+        constexpr int kNear = 16;
         const glm::mat3 r(lightViewProj);
         const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+        const float s = float(shadowSize_);
+        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
+        auto grow = [](Patch& into, const Patch& p) {
+            into.x0 = std::min(into.x0, p.x0);
+            into.y0 = std::min(into.y0, p.y0);
+            into.x1 = std::max(into.x1, p.x1);
+            into.y1 = std::max(into.y1, p.y1);
+        };
         for (const Item& item : items_) {
             if (!item.inLight || item.still) continue;
             ++stats_.movingCasters;
             const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
             const Vec3 e = a * item.extent;
-            lo = glm::min(lo, Vec2(c) - Vec2(e));
-            hi = glm::max(hi, Vec2(c) + Vec2(e));
+            if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) continue;
+            Patch q;
+            q.x0 = std::max(0, texel(c.x - e.x) - 2);
+            q.y0 = std::max(0, texel(c.y - e.y) - 2);
+            q.x1 = std::min(shadowSize_, texel(c.x + e.x) + 3);
+            q.y1 = std::min(shadowSize_, texel(c.y + e.y) + 3);
+            auto near = [&](const Patch& p) {
+                return q.x0 <= p.x1 + kNear && p.x0 <= q.x1 + kNear && q.y0 <= p.y1 + kNear && p.y0 <= q.y1 + kNear;
+            };
+            auto it = std::find_if(patches_.begin(), patches_.end(), near);
+            if (it == patches_.end()) patches_.push_back(q);
+            else grow(*it, q);
         }
-        const float s = float(shadowSize_);
-        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
-        dirty_[0] = std::max(0, texel(lo.x) - 2);
-        dirty_[1] = std::max(0, texel(lo.y) - 2);
-        dirty_[2] = std::min(shadowSize_, texel(hi.x) + 3);
-        dirty_[3] = std::min(shadowSize_, texel(hi.y) + 3);
+        // Stacked in `under`, which grows to the most asked for, in steps of 64 texels;
+        // patches taller in all than the map become the one that holds them all.
+        int w = 0, h = 0;
+        for (Patch& p : patches_) {
+            p.row = h;
+            h += p.y1 - p.y0;
+            w = std::max(w, p.x1 - p.x0);
+        }
+        if (h > shadowSize_) {
+            Patch all = patches_.front();
+            for (const Patch& p : patches_) grow(all, p);
+            all.row = 0;
+            patches_.assign(1, all);
+            w = all.x1 - all.x0;
+            h = all.y1 - all.y0;
+        }
+        if (w > underWidth_ || h > underHeight_) {
+            const int uw = std::max(underWidth_, (w + 63) / 64 * 64), uh = std::max(underHeight_, (h + 63) / 64 * 64);
+            if (underTex_) glDeleteTextures(1, &underTex_);
+            if (underFbo_) glDeleteFramebuffers(1, &underFbo_);
+            glDisable(GL_SCISSOR_TEST);
+            makeShadowMap(underTex_, underFbo_, uw, uh);
+            glEnable(GL_SCISSOR_TEST);
+            underWidth_ = uw;
+            underHeight_ = uh;
+        }
+        for (const Patch& p : patches_) copy(false, p);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
@@ -855,7 +905,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frameTex_ ? frameTex_ : staticTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const GLuint p : {litProgram_, litFarProgram_}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));

@@ -71,6 +71,11 @@ public:
     void sceneUnloading();
     // Meshes with buffers on the GPU (tests).
     std::size_t meshesOnGpu() const { return meshes_.size(); }
+    // Bytes of shadow maps held on the GPU (tests): none until a view with shadows is drawn.
+    std::size_t shadowMapBytes() const {
+        return (shadowTex_ ? std::size_t(shadowSize_) * std::size_t(shadowSize_) * 2 : 0) +
+               std::size_t(underWidth_) * std::size_t(underHeight_) * 2;
+    }
 
 private:
     // A run of triangles of a big mesh, close together: drawn only when in view.
@@ -146,16 +151,19 @@ private:
     // Big meshes are drawn only by their chunks within `viewProj` (the camera's, or the
     // light's in a shadow pass) when there is one.
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
-    // A shadow map of shadowSize_ texels a side, cleared, and its framebuffer.
-    void makeShadowMap(GLuint& tex, GLuint& fbo);
+    // A shadow map of width x height texels, cleared, and its framebuffer.
+    void makeShadowMap(GLuint& tex, GLuint& fbo, int width, int height);
+    void releaseShadowMaps();
     // Whether all of a world box is further than `distance` from the camera.
     bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
     GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
-    // The static map holds what stands still; the frame map is a copy with what moves drawn
-    // over it, made when something first moves (0 till then: the view samples the static map).
-    GLuint staticTex_ = 0, staticFbo_ = 0, frameTex_ = 0, frameFbo_ = 0;
+    // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
+    // the still shadows under what moved wait in the small map `under` to be put back.
+    // Made when first drawn; they go with the scene.
+    GLuint shadowTex_ = 0, shadowFbo_ = 0, underTex_ = 0, underFbo_ = 0;
+    int underWidth_ = 0, underHeight_ = 0;
     int shadowSize_ = 2048;
     // This frame's camera and the distance from it beyond which one shadow tap does.
     Vec3 camPos_{0};
@@ -167,8 +175,12 @@ private:
     float shadowHalf_ = 0;
     std::uint64_t staticSignature_ = 0;
     bool staticValid_ = false;
-    // Texels of the frame map that moving casters drew over last frame: x0, y0, x1, y1.
-    int dirty_[4] = {0, 0, 0, 0};
+    // Patches of the shadow map that moving casters drew over last frame (texels x0..x1,
+    // y0..y1), each kept in `under` from its row `row`.
+    struct Patch {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, row = 0;
+    };
+    std::vector<Patch> patches_;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::vector<Item> items_;
     Batches batches_, movingBatches_, staticBatches_;

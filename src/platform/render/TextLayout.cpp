@@ -221,11 +221,12 @@ std::vector<std::size_t> balancedLines(const std::vector<Cell>& cells, const std
     return starts;
 }
 
-TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float size, float boxWidth) {
+TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float size, float boxWidth,
+                    const FontChain& chain, const FontChain::Use& use) {
     TextLayout out;
     out.pixelSize = size;
-    const FontChain& chain = FontChain::shared();
-    FT_Face primary = chain.primary(style.bold);
+    out.chain = &chain;
+    FT_Face primary = chain.primary(use, style.bold);
     if (!primary) {
         for (char32_t c : text)
             if (c != U'\n' && !isSpace(c)) ++out.missingGlyphs;
@@ -248,7 +249,7 @@ TextLayout layoutAt(const std::u32string& text, const TextStyle& style, float si
             Cell& cell = cells[i];
             cell.c = text[start + i];
             // A replacement character stands for bytes that were not text: missing too.
-            FT_Face f = cell.c == 0xFFFD ? nullptr : chain.faceFor(cell.c, style.bold, han);
+            FT_Face f = cell.c == 0xFFFD ? nullptr : chain.faceFor(use, cell.c, style.bold, han);
             if (!f) {
                 if (!isSpace(cell.c) && cell.c != U'\r') ++out.missingGlyphs;
                 // A space keeps the face of what stands before it.
@@ -338,19 +339,21 @@ void TextLimits::clampBox(int& width, int& height) {
     height = std::max(1, int(height * k));
 }
 
-TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight) {
+TextLayout TextLayouter::layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight,
+                                const FontChain& chain) {
     const std::u32string text = decodeUtf8(utf8);
+    const FontChain::Use use(chain);
     boxWidth = TextLimits::clampBox(boxWidth);
     boxHeight = TextLimits::clampBox(boxHeight);
     float size = TextLimits::clampPixelSize(style.pixelSize);
-    TextLayout best = layoutAt(text, style, size, boxWidth);
+    TextLayout best = layoutAt(text, style, size, boxWidth, chain, use);
     if (!style.shrinkToFit || boxHeight <= 0) return best;
     // Shrink in steps until every line fits the box, down to a third of the size.
     const float smallest = std::max(6.0f, size / 3.0f);
     while ((best.height() > boxHeight + 0.5f || (boxWidth > 0 && best.width() > boxWidth + 0.5f)) &&
            size > smallest) {
         size = std::max(smallest, size * 0.9f);
-        best = layoutAt(text, style, size, boxWidth);
+        best = layoutAt(text, style, size, boxWidth, chain, use);
     }
     return best;
 }
@@ -359,7 +362,8 @@ Image TextLayouter::draw(const TextLayout& layout, const TextStyle& style, int b
     pad = std::clamp(pad, 0, TextLimits::maxPad);
     TextLimits::clampBox(boxWidth, boxHeight);
     Image image(boxWidth + 2 * pad, boxHeight + 2 * pad);
-    if (layout.lines.empty() || layout.lineHeight <= 0) return image;
+    if (layout.lines.empty() || layout.lineHeight <= 0 || !layout.chain) return image;
+    const FontChain::Use use(*layout.chain);
     const int w = image.width, h = image.height;
     const float bw = float(boxWidth), bh = float(boxHeight);
     std::vector<float> ink(std::size_t(w) * std::size_t(h), 0.0f);

@@ -45,6 +45,7 @@ struct TextLayout {
     float ascent = 0;      // of the first face, above the baseline
     float descent = 0;     // of the first face, below the baseline
     int missingGlyphs = 0; // characters that no font of the chain has
+    const FontChain* chain = nullptr;  // whose faces the glyphs are
     float width() const;
     float height() const { return lineHeight * float(lines.size()); }
 };
@@ -74,7 +75,8 @@ public:
     // lines of even length, broken after spaces and between CJK characters (never
     // before closing punctuation or small kana, never leaving one character alone),
     // shrunk to fit when the style asks. Cost grows with the text's length only.
-    static TextLayout layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight);
+    static TextLayout layout(const std::string& utf8, const TextStyle& style, float boxWidth, float boxHeight,
+                             const FontChain& chain = FontChain::shared());
     // Draws a layout into a box of the given size (premultiplied RGBA), with `pad`
     // pixels of room around the box for the outline. Sizes are clamped to TextLimits.
     static Image draw(const TextLayout& layout, const TextStyle& style, int boxWidth, int boxHeight, int pad = 0);

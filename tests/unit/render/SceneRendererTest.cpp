@@ -2,7 +2,7 @@
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
 // scene runs leaves no buffers behind; a mesh only drawn lets go of its arrays and keeps
 // its buffers while it lives; culling never drops what is in view; the static shadow map
-// follows what stands still.
+// follows what stands still; the shadow maps are made when first drawn and go with the scene.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
@@ -204,28 +204,84 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
     EXPECT_TRUE(shaded());
 }
 
-// Until something moves the view reads the static map itself; what then moves is drawn
-// over a copy of it, which keeps every still shadow.
-TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMoves) {
+// What moves is drawn over the still shadows, which come back where it was: every still
+// shadow stays. One map is made when a view with shadows is first drawn, with a patch no
+// bigger than what moves for the still shadows under it, and they go with their scene;
+// the next scene's shadows are as before.
+TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheScene) {
     Window window(true);
     SceneRenderer renderer;
-    auto scene = SceneLoader::loadText(R"({"objects": [
+    const char* text = R"({"objects": [
   {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
   {"name": "still", "position": [0, 15, 0], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
-  {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
-]})", "first-move.json", "first-move");
+  {"name": "mover", "position": [3, 15, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "far", "position": [-12, 15, 12], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "away", "position": [300, 15, 300], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})";
+    auto scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     auto shadedAt = [](int x, int y) { return pixel(x, y)[0] + 20 < pixel(3, 60)[0]; };
+    const std::size_t map = 2048 * 2048 * 2;
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
     renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.shadowMapBytes(), map);
     const auto first = pixel(32, 32);
     EXPECT_TRUE(shadedAt(32, 32));
     for (const float x : {2.5f, 2.0f}) {
         scene->find("mover").setLocalPosition({x, 15, 3});
         renderer.draw(*scene, 64, 64);
         EXPECT_EQ(renderer.lastStats().movingCasters, 1);
+        EXPECT_GT(renderer.shadowMapBytes(), map);
+        EXPECT_LT(renderer.shadowMapBytes(), map + map / 64) << "a unit box's patch of the map";
         EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow, with the other box at x " << x;
     }
+    // Boxes far apart keep a patch each, small, and one off the map none.
+    scene->find("far").setLocalPosition({-12, 15, 11});
+    scene->find("away").setLocalPosition({300, 15, 301});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().movingCasters, 2) << "the one off the map is not drawn into it";
+    EXPECT_LT(renderer.shadowMapBytes(), map + map / 64) << "two unit boxes' patches of the map";
+    EXPECT_EQ(pixel(32, 32), first);
+    // Where it was, nothing is left: the view is the one a renderer that never saw it
+    // move draws (there it stands still from the start).
+    scene->find("mover").setLocalPosition({-3, 15, -2});
+    renderer.draw(*scene, 64, 64);
+    auto view = [] {
+        std::vector<std::uint8_t> rgba(64 * 64 * 4);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<std::uint8_t> moved = view();
+    {
+        SceneRenderer fresh;
+        fresh.draw(*scene, 64, 64);
+        EXPECT_EQ(fresh.lastStats().movingCasters, 0);
+        EXPECT_EQ(view(), moved) << "the view after the boxes moved";
+        fresh.sceneUnloading();
+    }
+
+    renderer.sceneUnloading();
+    scene.reset();
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
+    // A view without shadows makes no map.
+    auto shadeless = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadows": false}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "still", "position": [0, 15, 0], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "shadeless.json", "shadeless");
+    renderer.draw(*shadeless, 64, 64);
+    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
+    renderer.sceneUnloading();
+    shadeless.reset();
+
+    scene = SceneLoader::loadText(text, "first-move.json", "first-move");
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.shadowMapBytes(), map);
+    EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow in the scene loaded again";
+    scene->find("mover").setLocalPosition({2.0f, 15, 3});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(pixel(32, 32), first);
 }
 
 TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {

@@ -7,12 +7,17 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiText.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <thread>
 
 using namespace chuchu;
 
@@ -107,6 +112,80 @@ TEST(Text, EveryLanguageDrawsWithNoMissingCharacterAndFitsItsLabel) {
     std::string why;
     const auto out = std::filesystem::temp_directory_path() / "chuchu_text_table.png";
     EXPECT_TRUE(writePng(out.string(), table, why)) << why;
+}
+
+int cjkFacesOpen(const FontChain& chain) {
+    const std::vector<std::string> open = chain.files(true);
+    return int(std::count_if(open.begin(), open.end(), [](const std::string& f) { return f.find("CJK") != std::string::npos; }));
+}
+
+// The CJK faces open only once a character asks for one, and then the one of the text's Han shapes.
+TEST(Text, CjkFacesOpenWhenACharacterNeedsThem) {
+    TextStyle style;
+    style.pixelSize = 32;
+    FontChain chain;
+    ASSERT_FALSE(chain.files().empty());
+    ASSERT_FALSE(chain.files(true).empty()) << "the first face opens with the chain";
+    // Latin letters with their accents, and Cyrillic: no CJK face.
+    for (const Sample& s : kSamples)
+        if (s.han == HanStyle::simplified && s.language != std::string("ChineseSimplified"))
+            for (const char* text : s.texts) {
+                EXPECT_EQ(TextLayouter::layout(text, style, 520, 150, chain).missingGlyphs, 0) << text;
+                EXPECT_EQ(cjkFacesOpen(chain), 0) << text;
+            }
+
+    struct Case {
+        const char* text;
+        HanStyle han;
+        const char* family;  // of the face that draws its first character
+    };
+    const std::vector<Case> cases = {
+        {"简体中文", HanStyle::simplified, "Noto Sans CJK SC"},
+        {"繁體中文", HanStyle::traditional, "Noto Sans CJK TC"},
+        {"日本語", HanStyle::japanese, "Noto Sans CJK JP"},
+        // Kana make the whole text Japanese, whatever the style says.
+        {"きかんしゃ", HanStyle::simplified, "Noto Sans CJK JP"},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        style.han = c.han;
+        const TextLayout layout = TextLayouter::layout(c.text, style, 520, 150, chain);
+        EXPECT_EQ(layout.missingGlyphs, 0);
+        ASSERT_FALSE(layout.lines.empty());
+        ASSERT_FALSE(layout.lines[0].glyphs.empty());
+        EXPECT_STREQ(layout.lines[0].glyphs[0].face->family_name, c.family);
+        EXPECT_GE(cjkFacesOpen(chain), opened);
+        opened = cjkFacesOpen(chain);
+        EXPECT_GT(inkRows(TextLayouter::draw(layout, style, 520, 150)), 10);
+    }
+    EXPECT_EQ(opened, 3);
+}
+
+// Labels drawn on two threads at once from one chain, at different sizes, come out as
+// each comes out alone (a face holds one size at a time).
+TEST(Text, TwoThreadsDrawingFromOneChainDrawWhatEachDrawsAlone) {
+    FontChain chain;
+    struct Job {
+        const char* text;
+        float size;
+        Image alone, together;
+    };
+    std::vector<Job> jobs = {{"Use this button to change the direction of the locomotive", 36, {}, {}},
+                             {"使用这些箭头来控制机车的速度 Level 7", 21, {}, {}}};
+    auto draw = [&chain](const Job& j) {
+        TextStyle style;
+        style.pixelSize = j.size;
+        style.shrinkToFit = false;
+        return TextLayouter::draw(TextLayouter::layout(j.text, style, 400, 0, chain), style, 400, 200);
+    };
+    for (Job& j : jobs) j.alone = draw(j);
+    for (int round = 0; round < 20; ++round) {
+        std::thread other([&] { jobs[1].together = draw(jobs[1]); });
+        jobs[0].together = draw(jobs[0]);
+        other.join();
+        for (const Job& j : jobs) ASSERT_EQ(j.together.rgba, j.alone.rgba) << j.text << ", round " << round;
+    }
 }
 
 TEST(Text, WrapsAtSpacesAndBetweenCjkCharactersNeverBeforeClosingPunctuation) {
