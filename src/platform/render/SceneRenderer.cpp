@@ -518,10 +518,12 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
 
 void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
     const Frustum frustum(viewProj);
-    for (const Item& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         auto add = [&](Batches& to, const BatchKey& key, const std::shared_ptr<const MeshData>& mesh) {
             Batch& b = to[key];
             const float order = glm::length(item.centre - camPos) + glm::length(item.extent);
+            if (b.instances.empty()) b.firstItem = i;
             b.drawOrder = b.instances.empty() ? order : std::min(b.drawOrder, order);
             b.mesh = mesh;
             b.instances.push_back(item.instance);
@@ -575,8 +577,14 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     std::vector<std::pair<const BatchKey*, Batch*>> order;
     order.reserve(batches.size());
     for (auto& [key, b] : batches) order.push_back({&key, &b});
-    if (pass == Pass::Opaque)
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder < b.second->drawOrder; });
+    // The map's order is that of the meshes' addresses, which differ from run to run: what
+    // overlaps (the smoke's translucent puffs, two faces in one plane) is drawn in the
+    // scene's order instead, so that a seeded run draws every frame alike.
+    std::sort(order.begin(), order.end(), [pass](const auto& a, const auto& b) {
+        if (pass == Pass::Opaque && a.second->drawOrder != b.second->drawOrder)
+            return a.second->drawOrder < b.second->drawOrder;
+        return a.second->firstItem < b.second->firstItem;
+    });
     // A software renderer sets up every triangle on this thread and fills pixels only
     // once what was sent is flushed: sent in pieces, the view's first triangles are
     // filled by its other threads while the rest are set up.

@@ -119,6 +119,9 @@ private:
         std::size_t firstInstance = 0;
         // Small and near first: what stands in front hides the rest before it is shaded.
         float drawOrder = 0;
+        // Where its first instance stands in the frame's walk of the scene: batches are
+        // drawn in the scene's order, never in the order of their meshes' addresses.
+        std::size_t firstItem = 0;
     };
     using Batches = std::map<BatchKey, Batch>;
     // One mesh renderer this frame.

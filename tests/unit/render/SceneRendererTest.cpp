@@ -588,3 +588,59 @@ TEST(SceneRenderer, ComingNearARoundCasterDoesNotDrawTheStaticShadowsAgain) {
     }
     EXPECT_GT(renderer.lastStats().triangles, far);  // the view's copy did change
 }
+
+// Where overlapping objects of different meshes are drawn in the same order every run: in
+// the scene's order, never in the order their meshes happen to lie in memory (the smoke's
+// puffs, translucent spheres of several copies by size, once blended in another order now
+// and then). Each case draws the same scene twice, its two meshes' places in memory swapped.
+TEST(SceneRenderer, OverlapsAreDrawnInTheSceneOrderWhereverTheMeshesLie) {
+    Window window(true);
+    SceneRenderer renderer;
+    auto quad = [] {
+        auto m = std::make_shared<MeshData>();
+        m->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        m->indices = {0, 1, 2, 0, 2, 3};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        const char* firstZ;
+        const char* secondZ;
+        const char* alpha;
+    };
+    const Case cases[] = {
+        {"translucent, the first further", "1", "0", "0.5"},
+        {"translucent, the first nearer", "0", "1", "0.5"},
+        // Equally far: the depth test lets the one drawn last show.
+        {"opaque, in one plane", "0", "0", "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string scene = std::string(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -4], "components": [{"type": "Camera", "clearColor": [0, 0, 0, 1]}]},
+  {"name": "first", "position": [0, 0, )") + c.firstZ + R"(], "components": [{"type": "MeshRenderer",
+   "mesh": "test/first", "material": "unlit", "castShadows": false, "color": [1, 0, 0, )" + c.alpha + R"(]}]},
+  {"name": "second", "position": [0, 0, )" + c.secondZ + R"(], "components": [{"type": "MeshRenderer",
+   "mesh": "test/second", "material": "unlit", "castShadows": false, "color": [0, 0, 1, )" + c.alpha + R"(]}]}
+]})";
+        auto low = quad(), high = quad();
+        if (high.get() < low.get()) std::swap(low, high);
+        std::array<std::uint8_t, 4> seen[2];
+        for (int swapped = 0; swapped < 2; ++swapped) {
+            MeshLibrary::add("test/first", swapped ? high : low);
+            MeshLibrary::add("test/second", swapped ? low : high);
+            auto s = SceneLoader::loadText(scene, "order.json", "order");
+            renderer.draw(*s, 64, 64);
+            EXPECT_EQ(renderer.lastStats().instances, 2) << c.what;
+            seen[swapped] = pixel(32, 32);
+            renderer.sceneUnloading();
+        }
+        EXPECT_EQ(seen[0], seen[1]) << c.what;
+        // Both show where they overlap, or (in one plane) the second, drawn last.
+        EXPECT_GT(seen[0][2], 100) << c.what;
+        if (c.alpha[0] == '0') {
+            EXPECT_GT(seen[0][0], 50) << c.what;
+        }
+    }
+    MeshLibrary::remove("test/first");
+    MeshLibrary::remove("test/second");
+}
