@@ -162,16 +162,19 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
     });
 }
 
-// A sleeper is a block lying on the ballast: its underside is never seen.
-constexpr std::size_t kSleeperQuads = 5;
+// A sleeper is a block lying on the ballast: its underside is never seen. In the middle
+// distance its two ends (kSleeperDepth across, under a pixel or two there) are left out.
+constexpr std::size_t kSleeperQuads = 5, kMiddleSleeperQuads = 3;
 int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
 
 void addSleeper(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
-                const Vec3& half, const Color& color) {
+                const Vec3& half, const Color& color, bool ends) {
     auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
     addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
-    addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
-    addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
+    if (ends) {
+        addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
+        addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
+    }
     addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), -forward, color);
     addQuad(m, p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), forward, color);
 }
@@ -273,11 +276,14 @@ std::vector<float> TrackMeshes::drawnStations(const TrackPlan& plan, int segment
 
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     auto m = std::make_shared<MeshData>();
-    // Far away the sleepers are under a pixel: the distant copy has none. Its rails and
-    // ballast are swept along the same frames, so that wherever its chunks meet the
-    // mesh's the two join without a gap.
+    // Three looks by distance, each the lighter copy of the one before: in the middle
+    // distance the sleepers have no ends, far away they are under a pixel and there are
+    // none. Every copy's rails and ballast, and the middle copy's sleepers, are the
+    // mesh's own triangles, so that wherever the chunks of two of them meet they join
+    // without a gap.
+    auto middle = std::make_shared<MeshData>();
     auto distant = std::make_shared<MeshData>();
-    distant->closed = true;
+    middle->closed = distant->closed = true;
     const Vec3 up(0, 1, 0);
     const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
                       kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
@@ -311,7 +317,7 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         return false;
     };
     // Every array allocated once at its size.
-    std::size_t quads = 0, distantQuads = 0;
+    std::size_t swept = 0, sleepers = 0;
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         Sweep& w = sweeps[s];
         w.raised.resize(w.frames.size() - 1);
@@ -322,16 +328,17 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         w.ballast.raised = w.rails.raised = &w.raised;
         w.rails.start = w.ballast.start = !hiddenEnd(int(s), 0);
         w.rails.end = w.ballast.end = !hiddenEnd(int(s), 1);
-        const std::size_t swept = sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
-        quads += swept + kSleeperQuads * std::size_t(sleepersAlong(plan.segments[s].length));
-        distantQuads += swept;
+        swept += sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
+        sleepers += std::size_t(sleepersAlong(plan.segments[s].length));
     }
-    reserve(*m, 4 * quads, quads, true);
-    reserve(*distant, 4 * distantQuads, distantQuads, true);
+    reserve(*m, 4 * (swept + kSleeperQuads * sleepers), swept + kSleeperQuads * sleepers, true);
+    reserve(*middle, 4 * (swept + kMiddleSleeperQuads * sleepers), swept + kMiddleSleeperQuads * sleepers, true);
+    reserve(*distant, 4 * swept, swept, true);
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const Sweep& w = sweeps[s];
         const float L = plan.segments[s].length;
-        for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
+        for (auto [mesh, ballastColor] :
+             {std::pair{m.get(), &kBallastColor}, std::pair{middle.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
             sweep(*mesh, w.frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, ballastColor, up,
                   w.ballast);
             for (float side : {-1.0f, 1.0f}) {
@@ -340,16 +347,19 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
                       w.rails);
             }
         }
-        const int sleepers = sleepersAlong(L);
-        for (int k = 0; k < sleepers; ++k) {
-            const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
+        const int count = sleepersAlong(L);
+        for (int k = 0; k < count; ++k) {
+            const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(count));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
-            addSleeper(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
-                       {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
+            const Vec3 half{kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2};
+            for (auto [mesh, ends] : {std::pair{m.get(), true}, std::pair{middle.get(), false}})
+                addSleeper(*mesh, centre, headingRight(p.heading), up, headingDirection(p.heading), half, kSleeperColor, ends);
         }
     }
-    m->distant = distant;
-    m->distantDetail = kSleeperSpacing;
+    m->distant = middle;
+    m->distantDetail = kSleeperDepth;
+    middle->distant = distant;
+    middle->distantDetail = kSleeperSpacing;
     return m;
 }
 

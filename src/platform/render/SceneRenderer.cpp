@@ -413,7 +413,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         glVertexAttribDivisor(GLuint(3 + a), 1);
     }
     glBindVertexArray(0);
-    // The distant copy in the same cells, each chunk paired with its own.
+    // The distant copy in the same cells, each chunk paired with its own (and its copy
+    // with its own copy's, when it has one).
     g.distant = nullptr;
     if (mesh->distant && chunked) {
         const GpuMesh& d = upload(mesh->distant, primitive, cellSize);
@@ -430,9 +431,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     if (mesh->onlyDrawn) {
         const_cast<MeshData&>(*mesh).releaseArrays();
         g.onlyCopy = true;
-        if (g.distant) {
-            const_cast<MeshData&>(*mesh->distant).releaseArrays();
-            meshes_[g.distant].onlyCopy = true;
+        for (const MeshData* d = mesh->distant.get(); d && meshes_.count(d); d = d->distant.get()) {
+            const_cast<MeshData&>(*d).releaseArrays();
+            meshes_[d].onlyCopy = true;
         }
     }
     return g;
@@ -618,24 +619,42 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
             // Chunk by chunk, each instance on its own: runs of chunks in view in one draw,
-            // the near ones with the near program, then the far ones with the far one,
-            // then those far enough for the distant copy (in the view only).
-            const auto distantFound = view && g.distant ? meshes_.find(g.distant) : meshes_.end();
-            const GpuMesh* distant = distantFound == meshes_.end() ? nullptr : &distantFound->second;
-            const float distantFrom = g.distantDetail * pixelsPerRadian_ / kDetailPixels;
-            std::vector<signed char> state(g.chunks.size());  // -1 out of view, 0 near, 1 far, 2 distant
+            // the near ones with the near program, then the far ones with the far one; in
+            // the view, a chunk where a copy's detail would be too small on screen is drawn
+            // from that copy (each level near, then far), the lightest one that has its cell.
+            std::vector<const GpuMesh*> levels{&g};  // the mesh, then its copies lighter and lighter
+            std::vector<float> levelFrom{0};
+            for (const GpuMesh* m = &g; view && m->distant;) {
+                const auto found = meshes_.find(m->distant);
+                if (found == meshes_.end()) break;
+                levelFrom.push_back(m->distantDetail * pixelsPerRadian_ / kDetailPixels);
+                m = &found->second;
+                levels.push_back(m);
+            }
+            // -1 out of view, else 2 x level + 1 when far; and the chunk drawn, of that level's mesh.
+            std::vector<signed char> state(g.chunks.size());
+            std::vector<int> chunkAt(g.chunks.size());
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
                 for (std::size_t c = 0; c < g.chunks.size(); ++c) {
                     Vec3 centre, extent;
                     worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
-                    if (!frustum->overlaps(centre, extent)) state[c] = -1;
-                    else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
-                    else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
+                    state[c] = -1;
+                    if (!frustum->overlaps(centre, extent)) continue;
+                    std::size_t level = 0;
+                    int at = int(c);
+                    while (level + 1 < levels.size() && beyond(centre, extent, levelFrom[level + 1])) {
+                        const int next = levels[level]->chunks[std::size_t(at)].distant;
+                        if (next < 0) break;
+                        at = next;
+                        ++level;
+                    }
+                    state[c] = static_cast<signed char>(2 * level + (beyond(centre, extent, farFrom_) ? 1 : 0));
+                    chunkAt[c] = at;
                 }
-                for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
-                    const GpuMesh& from = sweep == 2 ? *distant : g;
+                for (int sweep = 0; sweep < int(2 * levels.size()); ++sweep) {
+                    const GpuMesh& from = *levels[std::size_t(sweep / 2)];
                     bool pointed = false;
                     std::size_t c = 0;
                     while (c < g.chunks.size()) {
@@ -644,15 +663,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         // A run of chunks next to each other in the index buffer drawn from.
-                        auto chunkOf = [&](std::size_t k) -> const Chunk& {
-                            return sweep == 2 ? distant->chunks[std::size_t(g.chunks[k].distant)] : g.chunks[k];
-                        };
+                        auto chunkOf = [&](std::size_t k) -> const Chunk& { return from.chunks[std::size_t(chunkAt[k])]; };
                         const GLsizei first = chunkOf(c).first;
                         GLsizei count = 0;
                         for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
                             count += chunkOf(c).count;
                         if (!pointed) {
-                            if (view) use(sweep == 0 ? 0 : 1, key);
+                            if (view) use(sweep % 2, key);
                             glBindVertexArray(from.vao);
                             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                             pointAt(b.firstInstance + i);
@@ -667,8 +684,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         stats_.triangles += count / 3;
-                        if (sweep > 0) stats_.farTriangles += count / 3;
-                        if (sweep == 2) stats_.distantTriangles += count / 3;
+                        if (sweep % 2) stats_.farTriangles += count / 3;
+                        if (sweep / 2 == int(levels.size()) - 1 && sweep >= 2) stats_.distantTriangles += count / 3;
+                        else if (sweep >= 2) stats_.middleTriangles += count / 3;
                     }
                 }
             }

@@ -366,6 +366,72 @@ TEST(SceneRenderer, BigMeshFarAwayIsDrawnFromItsDistantCopy) {
     MeshLibrary::remove("test/wall");
 }
 
+// A strip of ground 160 m long in 8 m cells, and two lighter copies, chained: each cell
+// is drawn once, from the lightest copy its distance calls for that has it.
+TEST(SceneRenderer, BigMeshChunksAreDrawnOnceFromTheLevelTheirDistanceCalls) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Cell k (z from 8k to 8k + 8): 40 triangles red, in the middle copy 8 yellow, in the
+    // far copy 2 green. The middle copy lacks cell 5, the far copy cell 12.
+    auto level = [](int quadsPerCell, Color color, int missing) {
+        auto m = std::make_shared<MeshData>();
+        for (int k = 0; k < 20; ++k) {
+            if (k == missing) continue;
+            for (int j = 0; j < quadsPerCell; ++j) {
+                const float z0 = 8.0f * float(k) + 8.0f * float(j) / float(quadsPerCell);
+                const float z1 = z0 + 8.0f / float(quadsPerCell);
+                const auto b = std::uint32_t(m->positions.size());
+                m->positions.insert(m->positions.end(), {{0.5f, 0, z0}, {0.5f, 0, z1}, {7.5f, 0, z1}, {7.5f, 0, z0}});
+                m->colors.insert(m->colors.end(), 4, color);
+                m->indices.insert(m->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+        }
+        return m;
+    };
+    auto far = level(1, Color{0, 1, 0, 1}, 12);
+    auto middle = level(4, Color{1, 1, 0, 1}, 5);
+    middle->distant = far;
+    middle->distantDetail = 0.7f;  // under 2.5 px from 62 m away in a 256 px view of 60 degrees
+    auto strip = level(20, Color{1, 0, 0, 1}, -1);
+    strip->chunkSize = 8;
+    strip->distant = middle;
+    strip->distantDetail = 0.25f;  // from 22 m away
+    strip->onlyDrawn = true;
+    MeshLibrary::add("test/levels", strip);
+    // From 3 m above the strip's near end, looking along it: cells 0-2 are near, 3-7 in
+    // the middle distance, 8-19 far; cell 5 falls back to the mesh, cell 12 to the middle copy.
+    const char* kLevels = R"({"objects": [
+  {"name": "cam", "position": [4, 3, -2], "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
+  {"name": "strip", "components": [{"type": "MeshRenderer", "mesh": "test/levels", "material": "unlit"}]}
+]})";
+    for (int round = 0; round < 2; ++round) {
+        // The second time from the buffers alone: every level's arrays went after the first upload.
+        auto scene = SceneLoader::loadText(kLevels, "levels.json", "levels");
+        renderer.draw(*scene, 256, 256);
+        const SceneRenderer::Stats& stats = renderer.lastStats();
+        EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 8 + 11 * 2) << round;
+        EXPECT_EQ(stats.middleTriangles, 5 * 8) << round;
+        EXPECT_EQ(stats.distantTriangles, 11 * 2) << round;
+        // Along the middle of the view, from the bottom up to the strip's far end: no gap,
+        // and each cell in its level's colour.
+        for (int y = 0; y < 120; ++y) EXPECT_LT(pixel(128, y)[2], 50) << round << " row " << y;
+        struct Row {
+            int y;
+            int red, green;  // above 200 or not
+        };
+        const Row rows[] = {{60, 1, 0}, {105, 1, 1}, {113, 1, 0}, {117, 1, 1}, {118, 0, 1}, {120, 0, 1}, {121, 1, 1}, {123, 0, 1}};
+        for (const Row& r : rows) {
+            const auto p = pixel(128, r.y);
+            EXPECT_EQ(p[0] > 200, bool(r.red)) << round << " row " << r.y;
+            EXPECT_EQ(p[1] > 200, bool(r.green)) << round << " row " << r.y;
+        }
+        renderer.sceneUnloading();
+        for (const MeshData* m : {strip.get(), middle.get(), far.get()}) EXPECT_TRUE(m->positions.empty() && m->indices.empty());
+        EXPECT_EQ(renderer.meshesOnGpu(), 3u);
+    }
+    MeshLibrary::remove("test/levels");
+}
+
 TEST(SceneRenderer, ShadowsOfClosedMirroredAndOpenMeshesStandStillOrMoving) {
     Window window(true);
     SceneRenderer renderer;
