@@ -469,7 +469,9 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                         auto copy = Primitives::lighterOrNull(r->mesh, pixels);
                         return copy ? copy : mesh;
                     };
-                    shadowMesh = lighter(radius * shadowTexelsPerMetre);
+                    // The coarsest copy only on screen: a shadow may fall near the camera,
+                    // where a texel of the map is many pixels.
+                    shadowMesh = lighter(std::max(radius * shadowTexelsPerMetre, Primitives::kSpeckRadiusPixels));
                     mesh = lighter(radius * pixelsPerRadian / distance);
                 } else {
                     mesh = MeshLibrary::findOrNull(r->mesh);
