@@ -162,19 +162,18 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
     });
 }
 
-// A sleeper is a block lying on the ballast: its underside is never seen. In the middle
-// distance its two ends (kSleeperDepth across, under a pixel or two there) are left out.
+// A sleeper is a block lying on the ballast: its underside is never seen. Its quads: the
+// top, the two ends (kSleeperDepth across, left out in the middle distance where they are
+// under a pixel or two), the two long sides.
 constexpr std::size_t kSleeperQuads = 5, kMiddleSleeperQuads = 3;
 int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
 
 void addSleeper(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
-                const Vec3& half, const Color& color, bool ends) {
+                const Vec3& half, const Color& color) {
     auto p = [&](float x, float y, float z) { return centre + right * (x * half.x) + up * (y * half.y) + forward * (z * half.z); };
     addQuad(m, p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), up, color);
-    if (ends) {
-        addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
-        addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
-    }
+    addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), -right, color);
+    addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), right, color);
     addQuad(m, p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), -forward, color);
     addQuad(m, p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), forward, color);
 }
@@ -280,10 +279,11 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     // distance the sleepers have no ends, far away they are under a pixel and there are
     // none. Every copy's rails and ballast, and the middle copy's sleepers, are the
     // mesh's own triangles, so that wherever the chunks of two of them meet they join
-    // without a gap.
+    // without a gap; the middle copy is only indices into the mesh's vertices.
     auto middle = std::make_shared<MeshData>();
     auto distant = std::make_shared<MeshData>();
     middle->closed = distant->closed = true;
+    middle->sharesVertices = true;
     const Vec3 up(0, 1, 0);
     const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
                       kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
@@ -332,13 +332,18 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         sleepers += std::size_t(sleepersAlong(plan.segments[s].length));
     }
     reserve(*m, 4 * (swept + kSleeperQuads * sleepers), swept + kSleeperQuads * sleepers, true);
-    reserve(*middle, 4 * (swept + kMiddleSleeperQuads * sleepers), swept + kMiddleSleeperQuads * sleepers, true);
+    middle->indices.reserve(6 * (swept + kMiddleSleeperQuads * sleepers));
     reserve(*distant, 4 * swept, swept, true);
+    // The mesh's indices from `from` on, into the middle copy.
+    auto keep = [&](std::size_t from, std::size_t to) {
+        middle->indices.insert(middle->indices.end(), m->indices.begin() + std::ptrdiff_t(from),
+                               m->indices.begin() + std::ptrdiff_t(to));
+    };
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const Sweep& w = sweeps[s];
         const float L = plan.segments[s].length;
-        for (auto [mesh, ballastColor] :
-             {std::pair{m.get(), &kBallastColor}, std::pair{middle.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
+        const std::size_t before = m->indices.size();
+        for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
             sweep(*mesh, w.frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, ballastColor, up,
                   w.ballast);
             for (float side : {-1.0f, 1.0f}) {
@@ -347,13 +352,17 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
                       w.rails);
             }
         }
+        keep(before, m->indices.size());
         const int count = sleepersAlong(L);
         for (int k = 0; k < count; ++k) {
             const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(count));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
-            const Vec3 half{kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2};
-            for (auto [mesh, ends] : {std::pair{m.get(), true}, std::pair{middle.get(), false}})
-                addSleeper(*mesh, centre, headingRight(p.heading), up, headingDirection(p.heading), half, kSleeperColor, ends);
+            const std::size_t first = m->indices.size();
+            addSleeper(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
+                       {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
+            // The top, then past the two ends the long sides.
+            keep(first, first + 6);
+            keep(first + 18, first + 30);
         }
     }
     m->distant = middle;

@@ -32,6 +32,10 @@ struct MeshData {
     // may have a lighter copy of its own, for further away (a chain of levels of detail).
     std::shared_ptr<const MeshData> distant;
     float distantDetail = 0;
+    // Set on a lighter copy that is some of its mesh's own triangles: it has indices only,
+    // into the vertex arrays of the mesh whose `distant` it is, and is drawn from that
+    // mesh's vertex buffer.
+    bool sharesVertices = false;
     // Only ever drawn, by one renderer (a track's rails and sleepers): once its buffers
     // are on the GPU, its arrays and its distant copies' are let go (tens of megabytes
     // for a long track) and the buffers stay for as long as the mesh lives. Nothing

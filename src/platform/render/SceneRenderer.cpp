@@ -312,43 +312,51 @@ void SceneRenderer::sceneUnloading() {
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize,
+                                              const MeshData* parent) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
     if (g.vao && sameMesh && g.version == mesh->version) return g;
+    // A copy sharing its mesh's vertices has a vertex array object of its own over that
+    // mesh's vertex buffer (which it does not own) and its own index buffer.
+    const bool shared = mesh->sharesVertices && parent && meshes_.count(parent);
+    const MeshData& vertices = shared ? *parent : *mesh;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
+    if (shared && g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (shared) g.vbo = 0;
+    else if (!g.vbo) glGenBuffers(1, &g.vbo);
     g.version = mesh->version;
     g.source = mesh;
     g.primitive = primitive;
     g.onlyCopy = false;
-    const std::size_t n = mesh->positions.size();
+    const std::size_t n = vertices.positions.size();
     // 24 bytes a vertex: position, normal in shorts, colour in bytes.
     struct Vertex {
         float p[3];
         std::int16_t n[4];
         std::uint8_t c[4];
     };
-    std::vector<Vertex> v(n);
+    std::vector<Vertex> v(shared ? 0 : n);
     auto unorm = [](float x) { return std::uint8_t(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
     auto snorm = [](float x) { return std::int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); };
     g.min = Vec3(0);
     g.max = Vec3(0);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 p = mesh->positions[i];
+        const Vec3 p = vertices.positions[i];
+        g.min = i ? glm::min(g.min, p) : p;
+        g.max = i ? glm::max(g.max, p) : p;
+        if (shared) continue;
         const Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
         v[i] = Vertex{{p.x, p.y, p.z}, {snorm(nn.x), snorm(nn.y), snorm(nn.z), 0}, {unorm(c.r), unorm(c.g), unorm(c.b), unorm(c.a)}};
-        g.min = i ? glm::min(g.min, p) : p;
-        g.max = i ? glm::max(g.max, p) : p;
     }
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, shared ? meshes_[parent].vbo : g.vbo);
+    if (!shared) glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
     std::vector<Vertex>().swap(v);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -372,8 +380,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     for (std::uint32_t t : tris) {
         std::uint64_t cell = 0;
         if (chunked) {
-            const Vec3 c = (mesh->positions[mesh->indices[t]] + mesh->positions[mesh->indices[t + 1]] +
-                            mesh->positions[mesh->indices[t + 2]]) / 3.0f;
+            const Vec3 c = (vertices.positions[mesh->indices[t]] + vertices.positions[mesh->indices[t + 1]] +
+                            vertices.positions[mesh->indices[t + 2]]) / 3.0f;
             const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / cellSize)) + (1 << 30));
             const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / cellSize)) + (1 << 30));
             cell = (std::uint64_t(cx) << 32) | cz;
@@ -389,15 +397,15 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
             Chunk c;
             c.first = GLsizei(idx.size());
             c.cell = order[k].first;
-            c.min = c.max = mesh->positions[mesh->indices[t]];
+            c.min = c.max = vertices.positions[mesh->indices[t]];
             g.chunks.push_back(c);
         }
         for (int j = 0; j < 3; ++j) {
             const std::uint32_t i = mesh->indices[t + std::size_t(j)];
             idx.push_back(i);
             if (!g.chunks.empty()) {
-                g.chunks.back().min = glm::min(g.chunks.back().min, mesh->positions[i]);
-                g.chunks.back().max = glm::max(g.chunks.back().max, mesh->positions[i]);
+                g.chunks.back().min = glm::min(g.chunks.back().min, vertices.positions[i]);
+                g.chunks.back().max = glm::max(g.chunks.back().max, vertices.positions[i]);
                 g.chunks.back().count += 1;
             }
         }
@@ -417,7 +425,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     // with its own copy's, when it has one).
     g.distant = nullptr;
     if (mesh->distant && chunked) {
-        const GpuMesh& d = upload(mesh->distant, primitive, cellSize);
+        // A copy on these vertices is uploaded again with them.
+        if (mesh->distant->sharesVertices) meshes_[mesh->distant.get()].version = 0;
+        const GpuMesh& d = upload(mesh->distant, primitive, cellSize, mesh.get());
         g.distant = mesh->distant.get();
         g.distantDetail = mesh->distantDetail;
         std::map<std::uint64_t, int> byCell;

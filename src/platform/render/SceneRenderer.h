@@ -142,8 +142,9 @@ private:
     enum class Pass { Shadow, Opaque, Transparent };
 
     // A mesh is cut into chunks of `cellSize` metres when that is above 0 (its distant
-    // copy: the cells of the mesh it stands for).
-    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
+    // copy: the cells of the mesh it stands for, `parent`, whose vertices it may share).
+    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0,
+                    const MeshData* parent = nullptr);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     // Round primitives are drawn from lighter copies by their radius in pixels on screen,
     // and into the shadow maps by their radius in the maps' texels.

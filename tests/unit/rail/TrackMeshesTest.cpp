@@ -41,8 +41,7 @@ TEST(TrackMeshes, ArraysAreAllocatedAtTheirSizeAndShapesHaveNoLook) {
         bool drawn;
     };
     const Case cases[] = {
-        {"visual", visual, true},         {"middle", visual->distant, true},
-        {"distant", visual->distant->distant, true},
+        {"visual", visual, true},         {"distant", visual->distant->distant, true},
         {"blades", blades, true},         {"ballast", TrackMeshes::ballast(plan), false},
         {"plain", TrackMeshes::plainStrip(plan), false}, {"band", band, false},
     };
@@ -261,12 +260,13 @@ namespace {
 // A mesh's triangles by their corners (positions only: the far copy's ballast has its
 // own colour), each with how many times it is there.
 using Corners = std::array<float, 9>;
-std::map<Corners, int> trianglesOf(const MeshData& m) {
+// A copy that shares its mesh's vertices takes them from `vertices`.
+std::map<Corners, int> trianglesOf(const MeshData& m, const MeshData& vertices) {
     std::map<Corners, int> out;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Corners c;
         for (int k = 0; k < 3; ++k)
-            for (int a = 0; a < 3; ++a) c[std::size_t(3 * k + a)] = m.positions[m.indices[t + std::size_t(k)]][a];
+            for (int a = 0; a < 3; ++a) c[std::size_t(3 * k + a)] = vertices.positions[m.indices[t + std::size_t(k)]][a];
         ++out[c];
     }
     return out;
@@ -285,6 +285,11 @@ TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
     EXPECT_TRUE(middle.closed && far.closed);
     EXPECT_EQ(far.distant, nullptr);
     EXPECT_GT(middle.distantDetail, track->distantDetail);
+    // The middle copy is indices into the mesh's vertices, allocated at their size.
+    EXPECT_TRUE(middle.sharesVertices && !far.sharesVertices);
+    EXPECT_TRUE(middle.positions.empty() && middle.normals.empty() && middle.colors.empty());
+    EXPECT_EQ(middle.indices.capacity(), middle.indices.size());
+    for (std::uint32_t i : middle.indices) ASSERT_LT(i, track->positions.size());
     struct Case {
         const char* what;
         const MeshData& mesh;
@@ -294,15 +299,16 @@ TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
     };
     const Color sleeper{0.52f, 0.34f, 0.2f, 1};
     for (const Case& c : {Case{"middle", *track, middle, 10, 4, true}, Case{"far", middle, far, 6, 6, false}}) {
-        auto left = trianglesOf(c.mesh);
-        for (const auto& [corners, n] : trianglesOf(c.copy)) {
+        const MeshData& meshVertices = c.mesh.sharesVertices ? *track : c.mesh;
+        auto left = trianglesOf(c.mesh, meshVertices);
+        for (const auto& [corners, n] : trianglesOf(c.copy, c.copy.sharesVertices ? meshVertices : c.copy)) {
             ASSERT_GE(left[corners], n) << c.what << ": a triangle of the copy that its mesh has not";
             left[corners] -= n;
         }
         // What is left out: sleepers' faces, so many a sleeper, none bigger across than the detail.
         std::size_t sleeperTriangles = 0, leftOut = 0;
         for (std::size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3)
-            if (c.mesh.colors[c.mesh.indices[t]] == sleeper) ++sleeperTriangles;
+            if (meshVertices.colors[c.mesh.indices[t]] == sleeper) ++sleeperTriangles;
         for (const auto& [corners, n] : left) {
             if (n == 0) continue;
             leftOut += std::size_t(n);

@@ -371,28 +371,30 @@ TEST(SceneRenderer, BigMeshFarAwayIsDrawnFromItsDistantCopy) {
 TEST(SceneRenderer, BigMeshChunksAreDrawnOnceFromTheLevelTheirDistanceCalls) {
     Window window(true);
     SceneRenderer renderer;
-    // Cell k (z from 8k to 8k + 8): 40 triangles red, in the middle copy 8 yellow, in the
-    // far copy 2 green. The middle copy lacks cell 5, the far copy cell 12.
-    auto level = [](int quadsPerCell, Color color, int missing) {
-        auto m = std::make_shared<MeshData>();
-        for (int k = 0; k < 20; ++k) {
-            if (k == missing) continue;
-            for (int j = 0; j < quadsPerCell; ++j) {
-                const float z0 = 8.0f * float(k) + 8.0f * float(j) / float(quadsPerCell);
-                const float z1 = z0 + 8.0f / float(quadsPerCell);
-                const auto b = std::uint32_t(m->positions.size());
-                m->positions.insert(m->positions.end(), {{0.5f, 0, z0}, {0.5f, 0, z1}, {7.5f, 0, z1}, {7.5f, 0, z0}});
-                m->colors.insert(m->colors.end(), 4, color);
-                m->indices.insert(m->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-            }
-        }
-        return m;
+    // Cell k (z from 8k to 8k + 8): a yellow quad under 19 red strips 1 cm above it (40
+    // triangles); the middle copy is the yellow quads alone, on the strip's own vertices;
+    // the far copy a green quad a cell, of its own. The middle copy lacks cell 5, the far
+    // copy cell 12.
+    auto strip = std::make_shared<MeshData>();
+    auto middle = std::make_shared<MeshData>();
+    auto far = std::make_shared<MeshData>();
+    auto quad = [](MeshData& m, float z0, float z1, float y, Color color) {
+        const auto b = std::uint32_t(m.positions.size());
+        m.positions.insert(m.positions.end(), {{0.5f, y, z0}, {0.5f, y, z1}, {7.5f, y, z1}, {7.5f, y, z0}});
+        m.colors.insert(m.colors.end(), 4, color);
+        m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     };
-    auto far = level(1, Color{0, 1, 0, 1}, 12);
-    auto middle = level(4, Color{1, 1, 0, 1}, 5);
+    for (int k = 0; k < 20; ++k) {
+        const float z0 = 8.0f * float(k);
+        const auto under = std::uint32_t(strip->positions.size());
+        quad(*strip, z0, z0 + 8, 0, Color{1, 1, 0, 1});
+        if (k != 5) middle->indices.insert(middle->indices.end(), {under, under + 1, under + 2, under, under + 2, under + 3});
+        for (int j = 0; j < 19; ++j) quad(*strip, z0 + 8.0f * float(j) / 19, z0 + 8.0f * float(j + 1) / 19, 0.01f, Color{1, 0, 0, 1});
+        if (k != 12) quad(*far, z0, z0 + 8, 0, Color{0, 1, 0, 1});
+    }
+    middle->sharesVertices = true;
     middle->distant = far;
     middle->distantDetail = 0.7f;  // under 2.5 px from 62 m away in a 256 px view of 60 degrees
-    auto strip = level(20, Color{1, 0, 0, 1}, -1);
     strip->chunkSize = 8;
     strip->distant = middle;
     strip->distantDetail = 0.25f;  // from 22 m away
@@ -409,8 +411,8 @@ TEST(SceneRenderer, BigMeshChunksAreDrawnOnceFromTheLevelTheirDistanceCalls) {
         auto scene = SceneLoader::loadText(kLevels, "levels.json", "levels");
         renderer.draw(*scene, 256, 256);
         const SceneRenderer::Stats& stats = renderer.lastStats();
-        EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 8 + 11 * 2) << round;
-        EXPECT_EQ(stats.middleTriangles, 5 * 8) << round;
+        EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 2 + 11 * 2) << round;
+        EXPECT_EQ(stats.middleTriangles, 5 * 2) << round;
         EXPECT_EQ(stats.distantTriangles, 11 * 2) << round;
         // Along the middle of the view, from the bottom up to the strip's far end: no gap,
         // and each cell in its level's colour.
