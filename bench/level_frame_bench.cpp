@@ -80,6 +80,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     state.counters["triangles"] = double(stats.triangles);
     state.counters["far_triangles"] = double(stats.farTriangles);
     state.counters["distant_triangles"] = double(stats.distantTriangles);
+    state.counters["middle_triangles"] = double(stats.middleTriangles);
     state.counters["shadow_triangles"] = double(stats.shadowTriangles);
     state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
     state.counters["moving_casters"] = stats.movingCasters;

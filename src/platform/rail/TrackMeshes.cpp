@@ -162,8 +162,10 @@ void sweep(MeshData& m, const std::vector<Frame>& frames, float left, float righ
     });
 }
 
-// A sleeper is a block lying on the ballast: its underside is never seen.
-constexpr std::size_t kSleeperQuads = 5;
+// A sleeper is a block lying on the ballast: its underside is never seen. Its quads: the
+// top, the two ends (kSleeperDepth across, left out in the middle distance where they are
+// under a pixel or two), the two long sides.
+constexpr std::size_t kSleeperQuads = 5, kMiddleSleeperQuads = 3;
 int sleepersAlong(float length) { return std::max(1, int(length / kSleeperSpacing)); }
 
 void addSleeper(MeshData& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& forward,
@@ -273,11 +275,15 @@ std::vector<float> TrackMeshes::drawnStations(const TrackPlan& plan, int segment
 
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     auto m = std::make_shared<MeshData>();
-    // Far away the sleepers are under a pixel: the distant copy has none. Its rails and
-    // ballast are swept along the same frames, so that wherever its chunks meet the
-    // mesh's the two join without a gap.
+    // Three looks by distance, each the lighter copy of the one before: in the middle
+    // distance the sleepers have no ends, far away they are under a pixel and there are
+    // none. Every copy's rails and ballast, and the middle copy's sleepers, are the
+    // mesh's own triangles, so that wherever the chunks of two of them meet they join
+    // without a gap; the middle copy is only indices into the mesh's vertices.
+    auto middle = std::make_shared<MeshData>();
     auto distant = std::make_shared<MeshData>();
-    distant->closed = true;
+    middle->closed = distant->closed = true;
+    middle->sharesVertices = true;
     const Vec3 up(0, 1, 0);
     const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
                       kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
@@ -311,7 +317,7 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         return false;
     };
     // Every array allocated once at its size.
-    std::size_t quads = 0, distantQuads = 0;
+    std::size_t swept = 0, sleepers = 0;
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         Sweep& w = sweeps[s];
         w.raised.resize(w.frames.size() - 1);
@@ -322,15 +328,21 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         w.ballast.raised = w.rails.raised = &w.raised;
         w.rails.start = w.ballast.start = !hiddenEnd(int(s), 0);
         w.rails.end = w.ballast.end = !hiddenEnd(int(s), 1);
-        const std::size_t swept = sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
-        quads += swept + kSleeperQuads * std::size_t(sleepersAlong(plan.segments[s].length));
-        distantQuads += swept;
+        swept += sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
+        sleepers += std::size_t(sleepersAlong(plan.segments[s].length));
     }
-    reserve(*m, 4 * quads, quads, true);
-    reserve(*distant, 4 * distantQuads, distantQuads, true);
+    reserve(*m, 4 * (swept + kSleeperQuads * sleepers), swept + kSleeperQuads * sleepers, true);
+    middle->indices.reserve(6 * (swept + kMiddleSleeperQuads * sleepers));
+    reserve(*distant, 4 * swept, swept, true);
+    // The mesh's indices from `from` on, into the middle copy.
+    auto keep = [&](std::size_t from, std::size_t to) {
+        middle->indices.insert(middle->indices.end(), m->indices.begin() + std::ptrdiff_t(from),
+                               m->indices.begin() + std::ptrdiff_t(to));
+    };
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         const Sweep& w = sweeps[s];
         const float L = plan.segments[s].length;
+        const std::size_t before = m->indices.size();
         for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
             sweep(*mesh, w.frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, ballastColor, up,
                   w.ballast);
@@ -340,16 +352,23 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
                       w.rails);
             }
         }
-        const int sleepers = sleepersAlong(L);
-        for (int k = 0; k < sleepers; ++k) {
-            const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(sleepers));
+        keep(before, m->indices.size());
+        const int count = sleepersAlong(L);
+        for (int k = 0; k < count; ++k) {
+            const TrackPoint p = plan.at(int(s), (float(k) + 0.5f) * L / float(count));
             const Vec3 centre = p.position + up * ((kSleeperTop + kSleeperBottom) / 2);
+            const std::size_t first = m->indices.size();
             addSleeper(*m, centre, headingRight(p.heading), up, headingDirection(p.heading),
                        {kSleeperLength / 2, (kSleeperTop - kSleeperBottom) / 2, kSleeperDepth / 2}, kSleeperColor);
+            // The top, then past the two ends the long sides.
+            keep(first, first + 6);
+            keep(first + 18, first + 30);
         }
     }
-    m->distant = distant;
-    m->distantDetail = kSleeperSpacing;
+    m->distant = middle;
+    m->distantDetail = kSleeperDepth;
+    middle->distant = distant;
+    middle->distantDetail = kSleeperSpacing;
     return m;
 }
 

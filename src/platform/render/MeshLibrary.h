@@ -28,11 +28,16 @@ struct MeshData {
     // and far). Otherwise only big meshes are cut.
     float chunkSize = 0;
     // A lighter copy for far away: a big mesh's chunks where details of `distantDetail`
-    // metres would be under a pixel or two on screen are drawn from it instead.
+    // metres would be under a pixel or two on screen are drawn from it instead. The copy
+    // may have a lighter copy of its own, for further away (a chain of levels of detail).
     std::shared_ptr<const MeshData> distant;
     float distantDetail = 0;
+    // Set on a lighter copy that is some of its mesh's own triangles: it has indices only,
+    // into the vertex arrays of the mesh whose `distant` it is, and is drawn from that
+    // mesh's vertex buffer.
+    bool sharesVertices = false;
     // Only ever drawn, by one renderer (a track's rails and sleepers): once its buffers
-    // are on the GPU, its arrays and its distant copy's are let go (tens of megabytes
+    // are on the GPU, its arrays and its distant copies' are let go (tens of megabytes
     // for a long track) and the buffers stay for as long as the mesh lives. Nothing
     // else may read them: a collider naming it would find no triangles.
     bool onlyDrawn = false;

@@ -147,22 +147,25 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
 
 std::shared_ptr<const MeshData> Primitives::lighterOrNull(const std::string& name, float radiusPixels) {
     // Under 48 px of radius a 12- or 16-sided outline strays from the circle by a pixel or
-    // two at most, under 12 px an 8-sided one by under a pixel.
+    // two at most, under 12 px an 8-sided one by under a pixel, under 4 px a 6-sided one
+    // by about half a pixel.
     struct Copies {
-        std::shared_ptr<const MeshData> coarse, tiny;
+        std::shared_ptr<const MeshData> coarse, tiny, speck;
     };
     static const std::map<std::string, Copies> copies = [] {
         auto make = [](MeshData m) { return std::make_shared<const MeshData>(std::move(m)); };
         std::map<std::string, Copies> c;
-        c["sphere"] = {make(roundBody(0, 0.5f, 12, 8)), make(roundBody(0, 0.5f, 8, 6))};
-        c["capsule"] = {make(roundBody(0.25f, 0.25f, 12, 8)), make(roundBody(0.25f, 0.25f, 8, 6))};
-        c["cylinder"] = {make(cylinderOrCone(false, 16)), make(cylinderOrCone(false, 8))};
-        c["cone"] = {make(cylinderOrCone(true, 16)), make(cylinderOrCone(true, 8))};
+        c["sphere"] = {make(roundBody(0, 0.5f, 12, 8)), make(roundBody(0, 0.5f, 8, 6)), make(roundBody(0, 0.5f, 6, 4))};
+        c["capsule"] = {make(roundBody(0.25f, 0.25f, 12, 8)), make(roundBody(0.25f, 0.25f, 8, 6)),
+                        make(roundBody(0.25f, 0.25f, 6, 4))};
+        c["cylinder"] = {make(cylinderOrCone(false, 16)), make(cylinderOrCone(false, 8)), make(cylinderOrCone(false, 6))};
+        c["cone"] = {make(cylinderOrCone(true, 16)), make(cylinderOrCone(true, 8)), make(cylinderOrCone(true, 6))};
         return c;
     }();
     if (radiusPixels >= kCoarseRadiusPixels) return nullptr;
     const auto it = copies.find(name);
     if (it == copies.end()) return nullptr;
+    if (radiusPixels < kSpeckRadiusPixels) return it->second.speck;
     return radiusPixels < kTinyRadiusPixels ? it->second.tiny : it->second.coarse;
 }
 

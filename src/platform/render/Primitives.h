@@ -18,11 +18,13 @@ public:
     static std::shared_ptr<const MeshData> meshOrNull(const std::string& name);
     // A lighter copy of a round primitive ("sphere", "capsule", "cylinder", "cone") for
     // when its radius is under kCoarseRadiusPixels (on screen, or in a shadow map's
-    // texels): coarse, or under kTinyRadiusPixels coarser still. Null when the primitive
-    // itself is needed, or has no lighter copy (box, plane).
+    // texels): coarse, under kTinyRadiusPixels coarser still, and under kSpeckRadiusPixels
+    // (a speck far away) the coarsest. Null when the primitive itself is needed, or has no
+    // lighter copy (box, plane).
     static std::shared_ptr<const MeshData> lighterOrNull(const std::string& name, float radiusPixels);
     static constexpr float kCoarseRadiusPixels = 48.0f;
     static constexpr float kTinyRadiusPixels = 12.0f;
+    static constexpr float kSpeckRadiusPixels = 4.0f;
 };
 
 }  // namespace chuchu

@@ -312,43 +312,51 @@ void SceneRenderer::sceneUnloading() {
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize,
+                                              const MeshData* parent) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
     if (g.vao && sameMesh && g.version == mesh->version) return g;
+    // A copy sharing its mesh's vertices has a vertex array object of its own over that
+    // mesh's vertex buffer (which it does not own) and its own index buffer.
+    const bool shared = mesh->sharesVertices && parent && meshes_.count(parent);
+    const MeshData& vertices = shared ? *parent : *mesh;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
     }
+    if (shared && g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (shared) g.vbo = 0;
+    else if (!g.vbo) glGenBuffers(1, &g.vbo);
     g.version = mesh->version;
     g.source = mesh;
     g.primitive = primitive;
     g.onlyCopy = false;
-    const std::size_t n = mesh->positions.size();
+    const std::size_t n = vertices.positions.size();
     // 24 bytes a vertex: position, normal in shorts, colour in bytes.
     struct Vertex {
         float p[3];
         std::int16_t n[4];
         std::uint8_t c[4];
     };
-    std::vector<Vertex> v(n);
+    std::vector<Vertex> v(shared ? 0 : n);
     auto unorm = [](float x) { return std::uint8_t(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
     auto snorm = [](float x) { return std::int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); };
     g.min = Vec3(0);
     g.max = Vec3(0);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 p = mesh->positions[i];
+        const Vec3 p = vertices.positions[i];
+        g.min = i ? glm::min(g.min, p) : p;
+        g.max = i ? glm::max(g.max, p) : p;
+        if (shared) continue;
         const Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
         v[i] = Vertex{{p.x, p.y, p.z}, {snorm(nn.x), snorm(nn.y), snorm(nn.z), 0}, {unorm(c.r), unorm(c.g), unorm(c.b), unorm(c.a)}};
-        g.min = i ? glm::min(g.min, p) : p;
-        g.max = i ? glm::max(g.max, p) : p;
     }
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, shared ? meshes_[parent].vbo : g.vbo);
+    if (!shared) glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
     std::vector<Vertex>().swap(v);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -372,8 +380,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     for (std::uint32_t t : tris) {
         std::uint64_t cell = 0;
         if (chunked) {
-            const Vec3 c = (mesh->positions[mesh->indices[t]] + mesh->positions[mesh->indices[t + 1]] +
-                            mesh->positions[mesh->indices[t + 2]]) / 3.0f;
+            const Vec3 c = (vertices.positions[mesh->indices[t]] + vertices.positions[mesh->indices[t + 1]] +
+                            vertices.positions[mesh->indices[t + 2]]) / 3.0f;
             const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / cellSize)) + (1 << 30));
             const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / cellSize)) + (1 << 30));
             cell = (std::uint64_t(cx) << 32) | cz;
@@ -389,15 +397,15 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
             Chunk c;
             c.first = GLsizei(idx.size());
             c.cell = order[k].first;
-            c.min = c.max = mesh->positions[mesh->indices[t]];
+            c.min = c.max = vertices.positions[mesh->indices[t]];
             g.chunks.push_back(c);
         }
         for (int j = 0; j < 3; ++j) {
             const std::uint32_t i = mesh->indices[t + std::size_t(j)];
             idx.push_back(i);
             if (!g.chunks.empty()) {
-                g.chunks.back().min = glm::min(g.chunks.back().min, mesh->positions[i]);
-                g.chunks.back().max = glm::max(g.chunks.back().max, mesh->positions[i]);
+                g.chunks.back().min = glm::min(g.chunks.back().min, vertices.positions[i]);
+                g.chunks.back().max = glm::max(g.chunks.back().max, vertices.positions[i]);
                 g.chunks.back().count += 1;
             }
         }
@@ -413,10 +421,13 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         glVertexAttribDivisor(GLuint(3 + a), 1);
     }
     glBindVertexArray(0);
-    // The distant copy in the same cells, each chunk paired with its own.
+    // The distant copy in the same cells, each chunk paired with its own (and its copy
+    // with its own copy's, when it has one).
     g.distant = nullptr;
     if (mesh->distant && chunked) {
-        const GpuMesh& d = upload(mesh->distant, primitive, cellSize);
+        // A copy on these vertices is uploaded again with them.
+        if (mesh->distant->sharesVertices) meshes_[mesh->distant.get()].version = 0;
+        const GpuMesh& d = upload(mesh->distant, primitive, cellSize, mesh.get());
         g.distant = mesh->distant.get();
         g.distantDetail = mesh->distantDetail;
         std::map<std::uint64_t, int> byCell;
@@ -430,9 +441,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     if (mesh->onlyDrawn) {
         const_cast<MeshData&>(*mesh).releaseArrays();
         g.onlyCopy = true;
-        if (g.distant) {
-            const_cast<MeshData&>(*mesh->distant).releaseArrays();
-            meshes_[g.distant].onlyCopy = true;
+        for (const MeshData* d = mesh->distant.get(); d && meshes_.count(d); d = d->distant.get()) {
+            const_cast<MeshData&>(*d).releaseArrays();
+            meshes_[d].onlyCopy = true;
         }
     }
     return g;
@@ -468,7 +479,9 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                         auto copy = Primitives::lighterOrNull(r->mesh, pixels);
                         return copy ? copy : mesh;
                     };
-                    shadowMesh = lighter(radius * shadowTexelsPerMetre);
+                    // The coarsest copy only on screen: a shadow may fall near the camera,
+                    // where a texel of the map is many pixels.
+                    shadowMesh = lighter(std::max(radius * shadowTexelsPerMetre, Primitives::kSpeckRadiusPixels));
                     mesh = lighter(radius * pixelsPerRadian / distance);
                 } else {
                     mesh = MeshLibrary::findOrNull(r->mesh);
@@ -626,24 +639,42 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         const bool view = pass != Pass::Shadow;
         if (frustum && !g.chunks.empty()) {
             // Chunk by chunk, each instance on its own: runs of chunks in view in one draw,
-            // the near ones with the near program, then the far ones with the far one,
-            // then those far enough for the distant copy (in the view only).
-            const auto distantFound = view && g.distant ? meshes_.find(g.distant) : meshes_.end();
-            const GpuMesh* distant = distantFound == meshes_.end() ? nullptr : &distantFound->second;
-            const float distantFrom = g.distantDetail * pixelsPerRadian_ / kDetailPixels;
-            std::vector<signed char> state(g.chunks.size());  // -1 out of view, 0 near, 1 far, 2 distant
+            // the near ones with the near program, then the far ones with the far one; in
+            // the view, a chunk where a copy's detail would be too small on screen is drawn
+            // from that copy (each level near, then far), the lightest one that has its cell.
+            std::vector<const GpuMesh*> levels{&g};  // the mesh, then its copies lighter and lighter
+            std::vector<float> levelFrom{0};
+            for (const GpuMesh* m = &g; view && m->distant;) {
+                const auto found = meshes_.find(m->distant);
+                if (found == meshes_.end()) break;
+                levelFrom.push_back(m->distantDetail * pixelsPerRadian_ / kDetailPixels);
+                m = &found->second;
+                levels.push_back(m);
+            }
+            // -1 out of view, else 2 x level + 1 when far; and the chunk drawn, of that level's mesh.
+            std::vector<signed char> state(g.chunks.size());
+            std::vector<int> chunkAt(g.chunks.size());
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
                 for (std::size_t c = 0; c < g.chunks.size(); ++c) {
                     Vec3 centre, extent;
                     worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
-                    if (!frustum->overlaps(centre, extent)) state[c] = -1;
-                    else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
-                    else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
+                    state[c] = -1;
+                    if (!frustum->overlaps(centre, extent)) continue;
+                    std::size_t level = 0;
+                    int at = int(c);
+                    while (level + 1 < levels.size() && beyond(centre, extent, levelFrom[level + 1])) {
+                        const int next = levels[level]->chunks[std::size_t(at)].distant;
+                        if (next < 0) break;
+                        at = next;
+                        ++level;
+                    }
+                    state[c] = static_cast<signed char>(2 * level + (beyond(centre, extent, farFrom_) ? 1 : 0));
+                    chunkAt[c] = at;
                 }
-                for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
-                    const GpuMesh& from = sweep == 2 ? *distant : g;
+                for (int sweep = 0; sweep < int(2 * levels.size()); ++sweep) {
+                    const GpuMesh& from = *levels[std::size_t(sweep / 2)];
                     bool pointed = false;
                     std::size_t c = 0;
                     while (c < g.chunks.size()) {
@@ -652,15 +683,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         // A run of chunks next to each other in the index buffer drawn from.
-                        auto chunkOf = [&](std::size_t k) -> const Chunk& {
-                            return sweep == 2 ? distant->chunks[std::size_t(g.chunks[k].distant)] : g.chunks[k];
-                        };
+                        auto chunkOf = [&](std::size_t k) -> const Chunk& { return from.chunks[std::size_t(chunkAt[k])]; };
                         const GLsizei first = chunkOf(c).first;
                         GLsizei count = 0;
                         for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
                             count += chunkOf(c).count;
                         if (!pointed) {
-                            if (view) use(sweep == 0 ? 0 : 1, key);
+                            if (view) use(sweep % 2, key);
                             glBindVertexArray(from.vao);
                             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                             pointAt(b.firstInstance + i);
@@ -675,8 +704,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         stats_.triangles += count / 3;
-                        if (sweep > 0) stats_.farTriangles += count / 3;
-                        if (sweep == 2) stats_.distantTriangles += count / 3;
+                        if (sweep % 2) stats_.farTriangles += count / 3;
+                        if (sweep / 2 == int(levels.size()) - 1 && sweep >= 2) stats_.distantTriangles += count / 3;
+                        else if (sweep >= 2) stats_.middleTriangles += count / 3;
                     }
                 }
             }

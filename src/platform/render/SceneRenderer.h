@@ -5,7 +5,7 @@
 // Shadows of what stands still are drawn once into a static map; each frame only
 // what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
 // so that what is off screen is not drawn, and far chunks come from a mesh's lighter
-// distant copy where it has one. What is near takes four shadow taps a pixel, what is
+// distant copies where it has them (the further, the lighter). What is near takes four shadow taps a pixel, what is
 // far one. Needs a current GL context; owned by the render module.
 
 #include "platform/math/Math.h"
@@ -45,8 +45,10 @@ public:
         // enough for one shadow tap.
         std::int64_t triangles = 0;
         std::int64_t farTriangles = 0;
-        // Triangles drawn from the distant copies of big meshes (counted in both above).
+        // Triangles drawn from the distant copies of big meshes, the lightest of each
+        // (counted in `triangles`), and from the copies between a mesh and its lightest.
         std::int64_t distantTriangles = 0;
+        std::int64_t middleTriangles = 0;
         // Triangles sent into the shadow maps: the moving casters' every frame, the still
         // ones' when the static map is drawn again.
         std::int64_t shadowTriangles = 0;
@@ -62,7 +64,7 @@ public:
     // be narrower than this on screen is drawn with one tap.
     static constexpr float kSoftEdgePixels = 2.0f;
     // A big mesh's chunks where its `distantDetail` would look smaller than this are
-    // drawn from its distant copy.
+    // drawn from its distant copy; and so on down the copy's own copies.
     static constexpr float kDetailPixels = 2.5f;
 
     // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
@@ -143,8 +145,9 @@ private:
     enum class Pass { Shadow, Opaque, Transparent };
 
     // A mesh is cut into chunks of `cellSize` metres when that is above 0 (its distant
-    // copy: the cells of the mesh it stands for).
-    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0);
+    // copy: the cells of the mesh it stands for, `parent`, whose vertices it may share).
+    GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0,
+                    const MeshData* parent = nullptr);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     // Round primitives are drawn from lighter copies by their radius in pixels on screen,
     // and into the shadow maps by their radius in the maps' texels.

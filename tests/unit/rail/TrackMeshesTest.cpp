@@ -10,6 +10,8 @@
 #include "RailTestScene.h"
 
 #include <algorithm>
+#include <map>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +41,7 @@ TEST(TrackMeshes, ArraysAreAllocatedAtTheirSizeAndShapesHaveNoLook) {
         bool drawn;
     };
     const Case cases[] = {
-        {"visual", visual, true},         {"distant", visual->distant, true},
+        {"visual", visual, true},         {"distant", visual->distant->distant, true},
         {"blades", blades, true},         {"ballast", TrackMeshes::ballast(plan), false},
         {"plain", TrackMeshes::plainStrip(plan), false}, {"band", band, false},
     };
@@ -184,73 +186,143 @@ int pixelsApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8
     return n;
 }
 
-// The same arrays with the faces seen from both sides (and so its copy).
-std::shared_ptr<MeshData> bothSides(const MeshData& m) {
-    auto open = std::make_shared<MeshData>(m);
-    open->closed = false;
-    if (m.distant) {
-        auto distant = std::make_shared<MeshData>(*m.distant);
-        distant->closed = false;
-        open->distant = distant;
-    }
-    return open;
+// The same arrays without lighter copies, drawn with back faces culled or from both sides.
+std::shared_ptr<MeshData> alone(const MeshData& m, bool closed) {
+    auto copy = std::make_shared<MeshData>(m);
+    copy->closed = closed;
+    copy->distant = nullptr;
+    return copy;
 }
 
 }  // namespace
 
-// Drawn with back faces culled, the track looks the same as drawn from both sides
-// wherever a camera can be: no face it sees is missing (through a missing one the
-// inside of the far wall would show). Seen from below where it lies on the ground, it
-// has no underside. (No shadows: an open mesh's are drawn from both sides, with ties
-// of a texel here and there; a closed one's only from its faces towards the sun, and
-// none of the faces left out faces the sun.)
+// Drawn with back faces culled, the track and its copy for far away (each alone, from
+// near) look the same as drawn from both sides wherever a camera can be: no face it
+// sees is missing (through a missing one the inside of the far wall would show). Seen
+// from below where it lies on the ground, it has no underside. (No shadows: an open
+// mesh's are drawn from both sides, with ties of a texel here and there; a closed one's
+// only from its faces towards the sun, and none of the faces left out faces the sun.)
+// The copy for the middle distance is the mesh less the sleepers' ends (next test).
 TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
     Window window(true);
     SceneRenderer renderer;
     const TrackPlan plan = fixturePlan();
-    auto closed = TrackMeshes::visual(plan);
-    closed->closed = true;
-    MeshLibrary::add("test/trackClosed", closed);
-    MeshLibrary::add("test/trackOpen", bothSides(*closed));
-    struct View {
-        const char* what;
-        const char* position;
-        const char* rotation;
-        bool same;
-    };
-    const View views[] = {
-        {"from above", "[20, 8, -6]", "[50, 0, 0]", true},
-        {"from the side, low", "[20, 0.4, -7]", "[2, 0, 0]", true},
-        {"along the rails", "[-6, 1.2, 0.3]", "[6, 90, 0]", true},
-        {"the switch", "[46, 3, -6]", "[19.5, -45, 0]", true},
-        {"the dead end", "[72.5, 0.8, 5.2]", "[15, -105, 0]", true},
-        {"the climb from below", "[95, 0.5, 34]", "[-22, 40, 0]", true},
-        {"the straight from below", "[20, -3, -6]", "[-25, 0, 0]", false},
-    };
-    for (const View& v : views) {
-        std::vector<std::uint8_t> seen[2];
-        for (int k = 0; k < 2; ++k) {
-            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
-  {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
-  {"name": "cam", "position": )") + v.position + R"(, "rotation": )" + v.rotation +
-                                                   R"(, "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
-  {"name": "track", "components": [{"type": "MeshRenderer", "mesh": ")" +
-                                                   (k == 0 ? "test/trackClosed" : "test/trackOpen") + R"("}]}
-]})",
-                                               "track.json", "track");
-            renderer.draw(*scene, 192, 128);
-            EXPECT_GT(renderer.lastStats().triangles, 0) << v.what;
-            seen[k] = wholeView(192, 128);
-            renderer.sceneUnloading();
-        }
-        const int apart = pixelsApart(seen[0], seen[1]);
-        if (v.same) {
-            // A pixel or two where the far side's inside ties in depth with a face in front.
-            EXPECT_LE(apart, 2) << v.what;
-        } else {
-            EXPECT_GT(apart, 192 * 128 / 20) << v.what;
+    const auto track = TrackMeshes::visual(plan);
+    for (const MeshData* level : {static_cast<const MeshData*>(track.get()), track->distant->distant.get()}) {
+        MeshLibrary::add("test/trackClosed", alone(*level, true));
+        MeshLibrary::add("test/trackOpen", alone(*level, false));
+        struct View {
+            const char* what;
+            const char* position;
+            const char* rotation;
+            bool same;
+        };
+        const View views[] = {
+            {"from above", "[20, 8, -6]", "[50, 0, 0]", true},
+            {"from the side, low", "[20, 0.4, -7]", "[2, 0, 0]", true},
+            {"along the rails", "[-6, 1.2, 0.3]", "[6, 90, 0]", true},
+            {"the switch", "[46, 3, -6]", "[19.5, -45, 0]", true},
+            {"the dead end", "[72.5, 0.8, 5.2]", "[15, -105, 0]", true},
+            {"the climb from below", "[95, 0.5, 34]", "[-22, 40, 0]", true},
+            {"the straight from below", "[20, -3, -6]", "[-25, 0, 0]", false},
+        };
+        for (const View& v : views) {
+            std::vector<std::uint8_t> seen[2];
+            for (int k = 0; k < 2; ++k) {
+                auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+      {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
+      {"name": "cam", "position": )") + v.position + R"(, "rotation": )" + v.rotation +
+                                                       R"(, "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
+      {"name": "track", "components": [{"type": "MeshRenderer", "mesh": ")" +
+                                                       (k == 0 ? "test/trackClosed" : "test/trackOpen") + R"("}]}
+    ]})",
+                                                   "track.json", "track");
+                renderer.draw(*scene, 192, 128);
+                EXPECT_GT(renderer.lastStats().triangles, 0) << v.what;
+                seen[k] = wholeView(192, 128);
+                renderer.sceneUnloading();
+            }
+            const int apart = pixelsApart(seen[0], seen[1]);
+            if (v.same) {
+                // A pixel or two where the far side's inside ties in depth with a face in front.
+                EXPECT_LE(apart, 2) << v.what << (level == track.get() ? "" : ", far copy");
+            } else {
+                EXPECT_GT(apart, 192 * 128 / 20) << v.what << (level == track.get() ? "" : ", far copy");
+            }
         }
     }
     MeshLibrary::remove("test/trackClosed");
     MeshLibrary::remove("test/trackOpen");
+}
+
+namespace {
+
+// A mesh's triangles by their corners (positions only: the far copy's ballast has its
+// own colour), each with how many times it is there.
+using Corners = std::array<float, 9>;
+// A copy that shares its mesh's vertices takes them from `vertices`.
+std::map<Corners, int> trianglesOf(const MeshData& m, const MeshData& vertices) {
+    std::map<Corners, int> out;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        Corners c;
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) c[std::size_t(3 * k + a)] = vertices.positions[m.indices[t + std::size_t(k)]][a];
+        ++out[c];
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each lighter copy is its mesh's own triangles less those too small where it is drawn:
+// so that its chunks join the mesh's in the same cells without a gap or an overlap. The
+// middle copy leaves out the sleepers' ends (each side of them no longer than the
+// distance it is drawn from is chosen by), the far copy every sleeper.
+TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
+    const auto track = TrackMeshes::visual(fixturePlan());
+    const MeshData& middle = *track->distant;
+    const MeshData& far = *middle.distant;
+    EXPECT_TRUE(middle.closed && far.closed);
+    EXPECT_EQ(far.distant, nullptr);
+    EXPECT_GT(middle.distantDetail, track->distantDetail);
+    // The middle copy is indices into the mesh's vertices, allocated at their size.
+    EXPECT_TRUE(middle.sharesVertices && !far.sharesVertices);
+    EXPECT_TRUE(middle.positions.empty() && middle.normals.empty() && middle.colors.empty());
+    EXPECT_EQ(middle.indices.capacity(), middle.indices.size());
+    for (std::uint32_t i : middle.indices) ASSERT_LT(i, track->positions.size());
+    struct Case {
+        const char* what;
+        const MeshData& mesh;
+        const MeshData& copy;
+        std::size_t perSleeper, leftOutPerSleeper;  // triangles
+        bool ends;  // what is left out is the sleepers' ends
+    };
+    const Color sleeper{0.52f, 0.34f, 0.2f, 1};
+    for (const Case& c : {Case{"middle", *track, middle, 10, 4, true}, Case{"far", middle, far, 6, 6, false}}) {
+        const MeshData& meshVertices = c.mesh.sharesVertices ? *track : c.mesh;
+        auto left = trianglesOf(c.mesh, meshVertices);
+        for (const auto& [corners, n] : trianglesOf(c.copy, c.copy.sharesVertices ? meshVertices : c.copy)) {
+            ASSERT_GE(left[corners], n) << c.what << ": a triangle of the copy that its mesh has not";
+            left[corners] -= n;
+        }
+        // What is left out: sleepers' faces, so many a sleeper, none bigger across than the detail.
+        std::size_t sleeperTriangles = 0, leftOut = 0;
+        for (std::size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3)
+            if (meshVertices.colors[c.mesh.indices[t]] == sleeper) ++sleeperTriangles;
+        for (const auto& [corners, n] : left) {
+            if (n == 0) continue;
+            leftOut += std::size_t(n);
+            const Vec3 a(corners[0], corners[1], corners[2]), b(corners[3], corners[4], corners[5]), d(corners[6], corners[7], corners[8]);
+            float edges[3] = {glm::length(b - a), glm::length(d - b), glm::length(a - d)};
+            std::sort(edges, edges + 3);
+            if (c.ends) {
+                // A sleeper's end: upright, its two sides at most the detail its copy takes over by.
+                EXPECT_LT(std::abs(glm::normalize(glm::cross(b - a, d - a)).y), 1e-3f) << c.what;
+                EXPECT_LE(edges[1], c.mesh.distantDetail + 1e-4f) << c.what;
+            }
+        }
+        ASSERT_GT(sleeperTriangles, 0u) << c.what;
+        EXPECT_EQ(sleeperTriangles % c.perSleeper, 0u) << c.what;
+        EXPECT_EQ(leftOut, sleeperTriangles / c.perSleeper * c.leftOutPerSleeper) << c.what;
+    }
 }

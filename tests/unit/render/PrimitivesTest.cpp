@@ -31,12 +31,13 @@ TEST(Primitives, RoundOnesGetLighterCopiesBySizeTheOthersNone) {
     struct Case {
         const char* name;
         float pixels;
-        int level;  // 0 the primitive itself, 1 coarse, 2 tiny
+        int level;  // 0 the primitive itself, 1 coarse, 2 tiny, 3 speck
     };
     const Case cases[] = {
         {"sphere", 200, 0},  {"sphere", 48, 0},   {"sphere", 47.9f, 1}, {"sphere", 12, 1},  {"sphere", 11.9f, 2},
-        {"sphere", 0, 2},    {"capsule", 30, 1},  {"capsule", 3, 2},    {"cylinder", 60, 0}, {"cylinder", 30, 1},
-        {"cylinder", 3, 2},  {"cone", 30, 1},     {"cone", 3, 2},       {"box", 1, 0},       {"plane", 1, 0},
+        {"sphere", 4, 2},    {"sphere", 3.9f, 3}, {"sphere", 0, 3},     {"capsule", 30, 1}, {"capsule", 5, 2},
+        {"capsule", 3, 3},   {"cylinder", 60, 0}, {"cylinder", 30, 1},  {"cylinder", 5, 2}, {"cylinder", 3, 3},
+        {"cone", 30, 1},     {"cone", 5, 2},      {"cone", 3, 3},       {"box", 1, 0},      {"plane", 1, 0},
         {"nothing", 1, 0},
     };
     for (const Case& c : cases) {
@@ -44,9 +45,11 @@ TEST(Primitives, RoundOnesGetLighterCopiesBySizeTheOthersNone) {
         EXPECT_EQ(copy != nullptr, c.level > 0) << c.name << " at " << c.pixels << " px";
         if (!copy) continue;
         const auto full = Primitives::meshOrNull(c.name);
-        const auto coarse = Primitives::lighterOrNull(c.name, 20);
-        ASSERT_TRUE(full && coarse) << c.name;
-        EXPECT_EQ(copy, c.level == 1 ? coarse : Primitives::lighterOrNull(c.name, 1)) << c.name << " at " << c.pixels;
+        const std::shared_ptr<const MeshData> levels[] = {full, Primitives::lighterOrNull(c.name, 20),
+                                                          Primitives::lighterOrNull(c.name, 6),
+                                                          Primitives::lighterOrNull(c.name, 1)};
+        ASSERT_TRUE(full && levels[1]) << c.name;
+        EXPECT_EQ(copy, levels[c.level]) << c.name << " at " << c.pixels;
         EXPECT_LT(triangles(*copy), triangles(*full)) << c.name;
     }
 }
@@ -55,11 +58,13 @@ TEST(Primitives, LighterCopiesKeepTheShapeClosedAndFacingOut) {
     for (const std::string name : {"sphere", "capsule", "cylinder", "cone"}) {
         const auto full = Primitives::meshOrNull(name);
         const auto coarse = Primitives::lighterOrNull(name, 20);
-        const auto tiny = Primitives::lighterOrNull(name, 1);
-        ASSERT_TRUE(full && coarse && tiny) << name;
+        const auto tiny = Primitives::lighterOrNull(name, 6);
+        const auto speck = Primitives::lighterOrNull(name, 1);
+        ASSERT_TRUE(full && coarse && tiny && speck) << name;
         EXPECT_LT(triangles(*tiny), triangles(*coarse)) << name;
+        EXPECT_LT(triangles(*speck), triangles(*tiny)) << name;
         const Bounds b = boundsOf(*full);
-        for (const auto& copy : {coarse, tiny}) {
+        for (const auto& copy : {coarse, tiny, speck}) {
             // In the same cube: an outline with fewer sides touches the circle at its corners.
             const Bounds c = boundsOf(*copy);
             for (int axis = 0; axis < 3; ++axis) {
