@@ -103,20 +103,45 @@ void main() {
 }
 )";
 
+// The depth pass hands on and reads one vec2 (unused), as the user interface's untinted
+// pictures and labels do (UiRenderer's kCopyFs): a software driver sets triangles up by
+// what the fragment shader reads, and by the polygon offset, so the two share that code,
+// one setup variant fewer to make at start. uZero is never set (0): what it multiplies
+// is read and changes nothing. Its bias is the polygon offset it had (1.5 x the depth
+// slope + 2 steps), worked out per corner from the normal.
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+// Columns: the light's x, y and depth axes (unit, world).
+uniform mat3 uLightAxes;
+// Depth (clip space) per unit of slope, and the fixed steps.
+uniform vec2 uBias;
+out vec2 vShared;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    mat3 m = mat3(M);
+    vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
+    vec3 n = normalize(m * (aNormal * inv)) * uLightAxes;
+    // Depth over distance across the map, as steep as a face edge-on to the light may be.
+    float slope = min(max(abs(n.x), abs(n.y)) / max(abs(n.z), 1e-3), 64.0);
+    vec4 p = uLightViewProj * M * vec4(aPos, 1.0);
+    p.z += uBias.x * slope + uBias.y;
+    vShared = aPos.xy;
+    gl_Position = p;
+}
 )";
 
 const char* kDepthFs = R"(#version 300 es
 precision mediump float;
+uniform float uZero;
+in vec2 vShared;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() { fragColor = vec4(1.0) + uZero * vShared.xyxy; }
 )";
 
 const char* kSkyVs = R"(#version 300 es
@@ -698,8 +723,17 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     glViewport(0, 0, shadowSize_, shadowSize_);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    {
+        // The light's projection is orthographic: its rows are its axes, each scaled.
+        const glm::mat4 rows = glm::transpose(lightViewProj);
+        const Vec3 x(rows[0]), y(rows[1]), z(rows[2]);
+        const glm::mat3 axes(glm::normalize(x), glm::normalize(y), glm::normalize(z));
+        glUniformMatrix3fv(glGetUniformLocation(depthProgram_, "uLightAxes"), 1, GL_FALSE, glm::value_ptr(axes));
+        // The offset of 1.5 x the slope in window depth per texel and 2 steps of the
+        // 16-bit map, in clip space (twice window depth).
+        const float perSlope = 2 * 1.5f * (glm::length(z) / glm::length(x)) / float(shadowSize_);
+        glUniform2f(glGetUniformLocation(depthProgram_, "uBias"), perSlope, 2 * 2.0f / 65535.0f);
+    }
     // The border row of texels stays clear (far): a tap outside the map reads it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
@@ -794,7 +828,6 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -44,6 +44,8 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vTint; }
 )";
 
+// Its one vec2 input is also what the depth pass reads (SceneRenderer's kDepthFs), so
+// that the two share the driver's triangle setup: keep them alike.
 const char* kCopyFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
@@ -52,12 +54,16 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv); }
 )";
 
+// It reads vUv too, unused (uZero is never set: 0), so that it shares the textured
+// program's triangle setup in a software driver, which sets triangles up by what the
+// fragment shader reads: one setup variant fewer.
 const char* kPlainFs = R"(#version 300 es
 precision mediump float;
+uniform float uZero;
 in vec2 vUv;
 in vec4 vTint;
 out vec4 fragColor;
-void main() { fragColor = vTint; }
+void main() { fragColor = vTint + uZero * vUv.xyxy; }
 )";
 
 // Pixels per canvas unit along each of the element's axes.
