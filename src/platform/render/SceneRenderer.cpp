@@ -103,12 +103,13 @@ void main() {
 }
 )";
 
-// The depth pass hands on and reads one vec2 (unused), as the user interface's untinted
-// pictures and labels do (UiRenderer's kCopyFs): a software driver sets triangles up by
-// what the fragment shader reads, and by the polygon offset, so the two share that code,
-// one setup variant fewer to make at start. uZero is never set (0): what it multiplies
-// is read and changes nothing. Its bias is the polygon offset it had (1.5 x the depth
-// slope + 2 steps), worked out per corner from the normal.
+// The depth pass hands on and reads one vec4 (unused), as the sky and the user
+// interface's untinted pictures and labels do (kSkyFs, UiRenderer's kCopyFs): a software
+// driver makes the code that sets triangles up per layout of what the fragment shader
+// reads, and per polygon offset, so the three share it, two setup variants fewer to make
+// at start. uZero is never set (0): what it multiplies is read and changes nothing. The
+// pass's bias is the polygon offset it had (1.5 x the depth slope + 2 steps), worked
+// out per corner from the normal.
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -121,17 +122,17 @@ uniform mat4 uLightViewProj;
 uniform mat3 uLightAxes;
 // Depth (clip space) per unit of slope, and the fixed steps.
 uniform vec2 uBias;
-out vec2 vShared;
+out vec4 vShared;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     mat3 m = mat3(M);
     vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
     vec3 n = normalize(m * (aNormal * inv)) * uLightAxes;
-    // Depth over distance across the map, as steep as a face edge-on to the light may be.
-    float slope = min(max(abs(n.x), abs(n.y)) / max(abs(n.z), 1e-3), 64.0);
+    // Depth over distance across the map; beyond 10 the lit side's own bias is the larger.
+    float slope = min(max(abs(n.x), abs(n.y)) / max(abs(n.z), 1e-3), 10.0);
     vec4 p = uLightViewProj * M * vec4(aPos, 1.0);
     p.z += uBias.x * slope + uBias.y;
-    vShared = aPos.xy;
+    vShared = vec4(aPos, aPos.x + aPos.y);
     gl_Position = p;
 }
 )";
@@ -139,9 +140,9 @@ void main() {
 const char* kDepthFs = R"(#version 300 es
 precision mediump float;
 uniform float uZero;
-in vec2 vShared;
+in vec4 vShared;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0) + uZero * vShared.xyxy; }
+void main() { fragColor = vec4(1.0) + uZero * vShared; }
 )";
 
 const char* kSkyVs = R"(#version 300 es
@@ -156,7 +157,8 @@ void main() {
 )";
 
 // Built twice: with the sun's disc and glow, and without them for when the sun is so
-// far outside the view that its glow would not reach it.
+// far outside the view that its glow would not reach it. Its one vec4 input is laid out
+// as the depth pass's and the UI's (see kDepthVs).
 const char* kSkyFs = R"(
 precision highp float;
 uniform vec3 uCamPos;

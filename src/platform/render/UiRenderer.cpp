@@ -19,17 +19,25 @@ namespace chuchu {
 
 namespace {
 
-// Two programs: pictures and labels read their texture; plain panels only take the
-// vertices' colour (with a software driver a texture read is most of a pixel's cost).
+// Three programs: pictures and labels read their texture, tinted or not; plain panels
+// only take the vertices' colour (with a software driver a texture read is most of a
+// pixel's cost).
+//
+// A software driver (llvmpipe) makes the code that sets a triangle up for each layout of
+// what the fragment shader reads, and every such variant costs a few milliseconds when
+// first drawn. So what the programs read is laid out as elsewhere: untinted pictures
+// read a whole vec4 (vUv.zw unused), as the depth pass and the sky do (SceneRenderer's
+// kDepthFs, kSkyFs), and plain panels read vUv as the tinted pictures do. uZero is never
+// set (0): what it multiplies is read and changes nothing. Keep the layouts alike.
 const char* kVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aTint;
 uniform vec2 uScreen;
-out vec2 vUv;
+out vec4 vUv;  // xy: texture coordinates
 out vec4 vTint;
 void main() {
-    vUv = aUv;
+    vUv = vec4(aUv, aPos);
     vTint = aTint;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
@@ -38,29 +46,25 @@ void main() {
 const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-in vec2 vUv;
+in vec4 vUv;
 in vec4 vTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vTint; }
+void main() { fragColor = texture(uTex, vUv.xy) * vTint; }
 )";
 
-// Its one vec2 input is also what the depth pass reads (SceneRenderer's kDepthFs), so
-// that the two share the driver's triangle setup: keep them alike.
 const char* kCopyFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-in vec2 vUv;
+uniform float uZero;
+in vec4 vUv;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv); }
+void main() { fragColor = texture(uTex, vUv.xy) + uZero * vUv.zwzw; }
 )";
 
-// It reads vUv too, unused (uZero is never set: 0), so that it shares the textured
-// program's triangle setup in a software driver, which sets triangles up by what the
-// fragment shader reads: one setup variant fewer.
 const char* kPlainFs = R"(#version 300 es
 precision mediump float;
 uniform float uZero;
-in vec2 vUv;
+in vec4 vUv;
 in vec4 vTint;
 out vec4 fragColor;
 void main() { fragColor = vTint + uZero * vUv.xyxy; }
