@@ -103,13 +103,12 @@ void main() {
 }
 )";
 
-// The depth pass hands on and reads one vec4 (unused), as the sky and the user
-// interface's untinted pictures and labels do (kSkyFs, UiRenderer's kCopyFs): a software
-// driver makes the code that sets triangles up per layout of what the fragment shader
-// reads, and per polygon offset, so the three share it, two setup variants fewer to make
-// at start. uZero is never set (0): what it multiplies is read and changes nothing. The
-// pass's bias is the polygon offset it had (1.5 x the depth slope + 2 steps), worked
-// out per corner from the normal.
+// The depth pass hands on and reads one vec4 (unused), as the sky does (kSkyFs): a
+// software driver (llvmpipe) makes the code that sets triangles up per layout of what
+// the fragment shader reads, and per polygon offset, so the two share it: one setup
+// variant fewer to make at start (a few milliseconds). uZero is never set (0): what it
+// multiplies is read and changes nothing. The pass's bias is the polygon offset it had
+// (1.5 x the depth slope + 2 steps), worked out per corner from the normal.
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -158,7 +157,7 @@ void main() {
 
 // Built twice: with the sun's disc and glow, and without them for when the sun is so
 // far outside the view that its glow would not reach it. Its one vec4 input is laid out
-// as the depth pass's and the UI's (see kDepthVs).
+// as the depth pass's (see kDepthVs).
 const char* kSkyFs = R"(
 precision highp float;
 uniform vec3 uCamPos;

@@ -19,25 +19,17 @@ namespace chuchu {
 
 namespace {
 
-// Three programs: pictures and labels read their texture, tinted or not; plain panels
-// only take the vertices' colour (with a software driver a texture read is most of a
-// pixel's cost).
-//
-// A software driver (llvmpipe) makes the code that sets a triangle up for each layout of
-// what the fragment shader reads, and every such variant costs a few milliseconds when
-// first drawn. So what the programs read is laid out as elsewhere: untinted pictures
-// read a whole vec4 (vUv.zw unused), as the depth pass and the sky do (SceneRenderer's
-// kDepthFs, kSkyFs), and plain panels read vUv as the tinted pictures do. uZero is never
-// set (0): what it multiplies is read and changes nothing. Keep the layouts alike.
+// Two programs: pictures and labels read their texture; plain panels only take the
+// vertices' colour (with a software driver a texture read is most of a pixel's cost).
 const char* kVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aTint;
 uniform vec2 uScreen;
-out vec4 vUv;  // xy: texture coordinates
+out vec2 vUv;
 out vec4 vTint;
 void main() {
-    vUv = vec4(aUv, aPos);
+    vUv = aUv;
     vTint = aTint;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
@@ -46,28 +38,26 @@ void main() {
 const char* kTexturedFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-in vec4 vUv;
+in vec2 vUv;
 in vec4 vTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv.xy) * vTint; }
+void main() { fragColor = texture(uTex, vUv) * vTint; }
 )";
 
 const char* kCopyFs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-uniform float uZero;
-in vec4 vUv;
+in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv.xy) + uZero * vUv.zwzw; }
+void main() { fragColor = texture(uTex, vUv); }
 )";
 
 const char* kPlainFs = R"(#version 300 es
 precision mediump float;
-uniform float uZero;
-in vec4 vUv;
+in vec2 vUv;
 in vec4 vTint;
 out vec4 fragColor;
-void main() { fragColor = vTint + uZero * vUv.xyxy; }
+void main() { fragColor = vTint; }
 )";
 
 // Pixels per canvas unit along each of the element's axes.
