@@ -127,7 +127,9 @@ void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     mat3 m = mat3(M);
     vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-    vec3 n = normalize(m * (aNormal * inv)) * uLightAxes;
+    // A zero normal takes the fixed steps only.
+    vec3 n = m * (aNormal * inv);
+    n = (n * inversesqrt(max(dot(n, n), 1e-20))) * uLightAxes;
     // Depth over distance across the map; beyond 10 the lit side's own bias is the larger.
     float slope = min(max(abs(n.x), abs(n.y)) / max(abs(n.z), 1e-3), 10.0);
     vec4 p = uLightViewProj * M * vec4(aPos, 1.0);
