@@ -138,13 +138,16 @@ unsigned AudioDevice::bufferFor(const SynthClip& clip) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    const std::vector<std::int16_t>& pcm = clip.pcm();
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(std::int16_t)), clip.sampleRate);
+    const auto pcm = clip.pcm();
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm->data(), ALsizei(pcm->size() * sizeof(std::int16_t)), clip.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;
     }
     buffers_[clip.name] = buffer;
+    // OpenAL copies the samples: the clip's own go, and are made again for a device
+    // opened later (one back after it was lost, or the clips reloaded).
+    clip.releasePcm();
     return buffer;
 }
 

@@ -28,11 +28,32 @@ std::vector<std::int16_t> toPcm(const std::vector<float>& s) {
 }
 }  // namespace
 
-const std::vector<std::int16_t>& SynthClip::pcm() const {
-    std::call_once(made_, [this] {
-        pcm_ = oggFile.empty() ? toPcm(synthesizeClip(description, sampleRate)) : decodeOggVorbis(oggFile);
-    });
+std::shared_ptr<const std::vector<std::int16_t>> SynthClip::pcm() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!pcm_) {
+        pcm_ = std::make_shared<const std::vector<std::int16_t>>(
+            oggFile.empty() ? toPcm(synthesizeClip(description, sampleRate)) : decodeOggVorbis(oggFile));
+        made_ = true;
+    }
     return pcm_;
+}
+
+void SynthClip::prepare() const {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (made_) return;
+    }
+    (void)pcm();
+}
+
+void SynthClip::releasePcm() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pcm_.reset();
+}
+
+bool SynthClip::holdsPcm() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return pcm_ != nullptr;
 }
 
 ClipLibrary& ClipLibrary::instance() {
@@ -60,7 +81,7 @@ void ClipLibrary::synthesizeInBackground() {
     worker_ = std::thread([this, clips = std::move(clips)] {
         for (const auto& clip : clips) {
             if (stopWorker_) return;
-            (void)clip->pcm();
+            clip->prepare();
         }
     });
 #endif

@@ -1,9 +1,9 @@
 #pragma once
 // The game's sound clips, described in data/audio/clips.json and read when the
-// game starts. Samples are synthesized on first use and kept for the whole run.
-// With an audio device a worker thread makes them all in the background from
-// start-up (tens of milliseconds), so that neither the first frame nor the first
-// sound waits; a headless run, which only keeps the books, never pays for them.
+// game starts. Samples are synthesized on first use and kept until an audio device
+// holds its own copy. With an audio device a worker thread makes them all in the
+// background from start-up (tens of milliseconds), so that neither the first frame nor
+// the first sound waits; a headless run, which only keeps the books, never pays for them.
 
 #include "platform/audio/ClipSynth.h"
 
@@ -29,13 +29,20 @@ struct SynthClip {
     // Set for a clip recorded in an Ogg Vorbis file (the spoken texts): decoded on first use.
     std::filesystem::path oggFile;
 
-    // Mono 16-bit samples, synthesized (or decoded) on the first call (from any thread;
-    // a second caller waits for the first).
-    const std::vector<std::int16_t>& pcm() const;
+    // Mono 16-bit samples, synthesized (or decoded) on the first call, and again on the
+    // first call after releasePcm (from any thread; a second caller waits for the first).
+    std::shared_ptr<const std::vector<std::int16_t>> pcm() const;
+    // Makes the samples unless they were made before: a clip let go is not made again
+    // before something asks for it.
+    void prepare() const;
+    // Lets the samples go once the audio device holds its own copy of them.
+    void releasePcm() const;
+    bool holdsPcm() const;
 
 private:
-    mutable std::once_flag made_;
-    mutable std::vector<std::int16_t> pcm_;
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<const std::vector<std::int16_t>> pcm_;
+    mutable bool made_ = false;
 };
 
 class ClipLibrary {

@@ -103,46 +103,76 @@ void main() {
 }
 )";
 
+// The depth pass and the sky hand on and read one vec2, as the user interface's untinted
+// pictures and labels do (UiRenderer's kCopyFs): a software driver (llvmpipe) makes the
+// code that sets triangles up per layout of what the fragment shader reads, and per
+// polygon offset, so the three share it: two setup variants fewer to make at start (a
+// few milliseconds each). uZero is never set (0): what it multiplies is read and changes
+// nothing. The depth pass's bias is the polygon offset it had (1.5 x the depth slope + 2
+// steps), worked out per corner from the normal.
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+// Columns: the light's x, y and depth axes (unit, world).
+uniform mat3 uLightAxes;
+// Depth (clip space) per unit of slope, and the fixed steps.
+uniform vec2 uBias;
+out vec2 vShared;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    mat3 m = mat3(M);
+    vec3 inv = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
+    // A zero normal takes the fixed steps only.
+    vec3 n = m * (aNormal * inv);
+    n = (n * inversesqrt(max(dot(n, n), 1e-20))) * uLightAxes;
+    // Depth over distance across the map; beyond 10 the lit side's own bias is the larger.
+    float slope = min(max(abs(n.x), abs(n.y)) / max(abs(n.z), 1e-3), 10.0);
+    vec4 p = uLightViewProj * M * vec4(aPos, 1.0);
+    p.z += uBias.x * slope + uBias.y;
+    vShared = aPos.xy;
+    gl_Position = p;
+}
 )";
 
 const char* kDepthFs = R"(#version 300 es
 precision mediump float;
+uniform float uZero;
+in vec2 vShared;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() { fragColor = vec4(1.0) + uZero * vShared.xyxy; }
 )";
 
 const char* kSkyVs = R"(#version 300 es
-uniform mat4 uInvViewProj;
-out vec4 vFar;
+out vec2 vCorner;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The far point of each corner; divided per pixel, it stays exact across the screen.
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    vCorner = p;
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 // Built twice: with the sun's disc and glow, and without them for when the sun is so
-// far outside the view that its glow would not reach it.
+// far outside the view that its glow would not reach it. Its one vec2 input is laid out
+// as the depth pass's (see kDepthVs).
 const char* kSkyFs = R"(
 precision highp float;
-uniform vec3 uCamPos;
+// The view direction at a place on screen p (-1..1), not normalised: linear in p.
+uniform vec3 uDirX;
+uniform vec3 uDirY;
+uniform vec3 uDir0;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
-in vec4 vFar;
+in vec2 vCorner;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
+    vec3 dir = normalize(uDirX * vCorner.x + uDirY * vCorner.y + uDir0);
     vec3 color;
     if (dir.y >= 0.0) color = mix(uHorizon, uZenith, pow(dir.y, 0.55));
     else color = mix(uHorizon, uGround, clamp(-dir.y * 12.0, 0.0, 1.0));
@@ -736,8 +766,17 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     glViewport(0, 0, shadowSize_, shadowSize_);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    {
+        // The light's projection is orthographic: its rows are its axes, each scaled.
+        const glm::mat4 rows = glm::transpose(lightViewProj);
+        const Vec3 x(rows[0]), y(rows[1]), z(rows[2]);
+        const glm::mat3 axes(glm::normalize(x), glm::normalize(y), glm::normalize(z));
+        glUniformMatrix3fv(glGetUniformLocation(depthProgram_, "uLightAxes"), 1, GL_FALSE, glm::value_ptr(axes));
+        // The offset of 1.5 x the slope in window depth per texel and 2 steps of the
+        // 16-bit map, in clip space (twice window depth).
+        const float perSlope = 2 * 1.5f * (glm::length(z) / glm::length(x)) / float(shadowSize_);
+        glUniform2f(glGetUniformLocation(depthProgram_, "uBias"), perSlope, 2 * 2.0f / 65535.0f);
+    }
     // The border row of texels stays clear (far): a tap outside the map reads it.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
@@ -832,7 +871,6 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         drawBatches(movingBatches_, Pass::Shadow, &lightViewProj);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -975,8 +1013,18 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const float fromSun = std::acos(std::clamp(glm::dot(glm::normalize(forward), f.toSun), -1.0f, 1.0f));
     const GLuint skyProg = fromSun - halfDiagonal > glm::radians(50.0f) ? skyNoSunProgram_ : skyProgram_;
     glUseProgram(skyProg);
-    glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
-    glUniform3fv(glGetUniformLocation(skyProg, "uCamPos"), 1, glm::value_ptr(f.camPos));
+    {
+        // The far plane's point at p is F = inverse(viewProj) * (p.x, p.y, 1, 1), linear in
+        // p, and the direction to it F.xyz / F.w - camPos. F.w is the same all over the far
+        // plane: times |F.w|, the direction is linear in p too, and normalised the same.
+        const Mat4 inv = glm::inverse(f.viewProj);
+        const Vec4 fx = inv[0], fy = inv[1], f0 = inv[2] + inv[3];
+        const float sign = f0.w < 0 ? -1.0f : 1.0f;
+        auto toCamera = [&](const Vec4& v) { return (Vec3(v) - f.camPos * v.w) * sign; };
+        glUniform3fv(glGetUniformLocation(skyProg, "uDirX"), 1, glm::value_ptr(toCamera(fx)));
+        glUniform3fv(glGetUniformLocation(skyProg, "uDirY"), 1, glm::value_ptr(toCamera(fy)));
+        glUniform3fv(glGetUniformLocation(skyProg, "uDir0"), 1, glm::value_ptr(toCamera(f0)));
+    }
     glUniform3fv(glGetUniformLocation(skyProg, "uZenith"), 1, glm::value_ptr(zenith));
     glUniform3fv(glGetUniformLocation(skyProg, "uHorizon"), 1, glm::value_ptr(horizon));
     glUniform3fv(glGetUniformLocation(skyProg, "uGround"), 1, glm::value_ptr(ground));

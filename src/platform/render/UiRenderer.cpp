@@ -149,6 +149,18 @@ UiRenderer::~UiRenderer() {
     glDeleteProgram(copy_);
 }
 
+void UiRenderer::widenOffPowerOfTwo(int& a0, int& a1, int limit) {
+    const auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    while (powerOfTwo(a1 - a0)) {
+        if (a1 < limit)
+            ++a1;
+        else if (a0 > 0)
+            --a0;
+        else
+            return;
+    }
+}
+
 void UiRenderer::upload(const Image& img, Texture& t) {
     t.fullWidth = img.width;
     t.fullHeight = img.height;
@@ -173,6 +185,8 @@ void UiRenderer::upload(const Image& img, Texture& t) {
     t.y0 = std::max(0, y0 - 1);
     t.x1 = std::min(img.width, x1 + 2);
     t.y1 = std::min(img.height, y1 + 2);
+    widenOffPowerOfTwo(t.x0, t.x1, img.width);
+    widenOffPowerOfTwo(t.y0, t.y1, img.height);
     t.opaque = opaque;
     // Made before the 3D view draws: on the unit the UI draws with, whatever it left active.
     glActiveTexture(GL_TEXTURE0);

@@ -61,6 +61,11 @@ public:
     // The scene is about to go: its labels' and pictures' textures go with it.
     void sceneUnloading();
     int lastDrawCalls() const { return stats_.drawCalls; }
+    // Widens [a0, a1) within [0, limit) until its length is not a power of two, where it
+    // can. A software driver (llvmpipe) makes one variant of a fragment shader's code for
+    // textures whose sides are powers of two and one for those that are not; a picture
+    // cut to its ink takes the clear texels beside it, so that all take the same variant.
+    static void widenOffPowerOfTwo(int& a0, int& a1, int limit);
     const Stats& lastStats() const { return stats_; }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioWorld.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Speech.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -126,6 +127,26 @@ TEST(LoopbackOutput, ClipsAreAudibleAndVolumeZeroIsSilent) {
     run.source("w00").setVolume(0);  // a one-shot follows its source's volume
     run.frames(1);
     EXPECT_LT(rms(run.frames(5)), 1e-5);
+}
+
+// OpenAL keeps its own copy of a clip once played, so the game lets its samples go; a
+// device opened later (as when one comes back) has them made again, the same sound.
+TEST(LoopbackOutput, APlayedClipIsLetGoAndMadeAgainForTheNextDevice) {
+    std::vector<float> first;
+    {
+        LoopbackRun run;
+        if (!run.ready()) GTEST_SKIP() << "this OpenAL has no loopback device";
+        run.source("w00").playOneShot("silbato", 1);
+        first = run.frames(20);
+        const auto clip = ClipLibrary::instance().findOrNull("silbato");
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->holdsPcm()) << "the game still holds the samples OpenAL has copied";
+    }
+    LoopbackRun again;
+    again.source("w00").playOneShot("silbato", 1);
+    const auto second = again.frames(20);
+    EXPECT_GT(rms(second), 0.05);
+    EXPECT_EQ(first, second);
 }
 
 TEST(LoopbackOutput, SteamChuffsFollowThePitch) {

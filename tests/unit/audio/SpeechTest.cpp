@@ -42,7 +42,8 @@ TEST(Speech, EveryCatalogueTextOfEveryLanguageIsSpoken) {
         for (const std::string& texto : textos) {
             auto c = Speech::clipForTextOrNull(texto);
             ASSERT_TRUE(c) << carpeta << ": \"" << texto << "\" has no recording";
-            const auto& pcm = c->pcm();
+            const auto samples = c->pcm();
+            const auto& pcm = *samples;
             const double seconds = double(pcm.size()) / c->sampleRate;
             EXPECT_GE(seconds, 0.15) << carpeta << " " << c->name;
             EXPECT_NEAR(seconds, c->duration, 0.05) << carpeta << " " << c->name << ": index and file disagree";

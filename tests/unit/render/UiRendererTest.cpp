@@ -4,6 +4,7 @@
 // and labels drawn while the 3D view is drawn show in their first frame as in the next.
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
@@ -287,4 +288,26 @@ TEST(UiRenderer, PicturesAndLabelsNewInAFrameShowInItAsInTheNext) {
     EXPECT_TRUE(samePixels(draw(), first));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     UiScreen::setSize({1280, 720});
+}
+
+// A picture's texture takes clear texels beside its ink until no side is a power of
+// two, within the picture; one that fills a side of a power of two keeps it.
+TEST(UiRenderer, TextureSidesAreWidenedOffPowersOfTwoWithinThePicture) {
+    struct Case {
+        int a0, a1, limit, want0, want1;
+    };
+    const Case cases[] = {
+        {3, 19, 32, 3, 20},   // 16 wide: one more on the far side
+        {16, 32, 32, 15, 32}, // at the far edge: one more on the near side
+        {0, 16, 16, 0, 16},   // the whole picture: nothing beside it
+        {4, 5, 8, 4, 7},      // 1, then 2: three
+        {5, 7, 7, 4, 7},
+        {2, 12, 40, 2, 12},   // 10 wide: as it is
+    };
+    for (const Case& c : cases) {
+        int a0 = c.a0, a1 = c.a1;
+        UiRenderer::widenOffPowerOfTwo(a0, a1, c.limit);
+        EXPECT_EQ(a0, c.want0) << c.a0 << ".." << c.a1 << " in " << c.limit;
+        EXPECT_EQ(a1, c.want1) << c.a0 << ".." << c.a1 << " in " << c.limit;
+    }
 }
