@@ -15,12 +15,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace chuchu {
 
 namespace {
 
-const char* kLitVs = R"(#version 300 es
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -75,8 +76,9 @@ void main() {
 )";
 
 // Outside the shadow map every texel reads as far (its border row is never drawn
-// into), so what lies beyond it is in the sun. Built twice: with four taps for what is
-// near, one for what is so far that the soft edge is narrower than a pixel or two.
+// into), so what lies beyond it is in the sun. Built three times: with four taps for
+// what is near, one for what is so far that the soft edge is narrower than a pixel or
+// two, none for what no shadow can reach.
 const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -94,8 +96,10 @@ void main() {
     vec2 o = vec2(uShadowTexel * 0.5);
     float sh = 0.25 * (texture(uShadow, vShadow.xyz + vec3(-o.x, -o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o.x, -o.y, 0.0)) +
                        texture(uShadow, vShadow.xyz + vec3(-o.x, o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o, 0.0)));
-#else
+#elif TAPS == 1
     float sh = texture(uShadow, vShadow.xyz);
+#else
+    float sh = 1.0;
 #endif
     vec3 color = vBase.rgb + vSun * sh;
     color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, vBase.w) * 0.85);
@@ -203,6 +207,13 @@ void worldBox(const Mat4& m, const Vec3& min, const Vec3& max, Vec3& centre, Vec
     extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
 }
 
+// The key of the cell of `cellSize` metres a point lies in, across x and z.
+std::uint64_t cellOf(const Vec3& p, float cellSize) {
+    const auto cx = std::uint32_t(std::int32_t(std::floor(p.x / cellSize)) + (1 << 30));
+    const auto cz = std::uint32_t(std::int32_t(std::floor(p.z / cellSize)) + (1 << 30));
+    return (std::uint64_t(cx) << 32) | cz;
+}
+
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
@@ -220,12 +231,16 @@ struct Frame {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    litProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 4") + kLitFs).c_str(), "lit");
-    litFarProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 1") + kLitFs).c_str(), "lit far");
+    const char* names[3] = {"lit", "lit far", "lit in the sun"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string taps = "#version 300 es\n#define TAPS " + std::to_string(i == 0 ? 4 : i == 1 ? 1 : 0) + "\n";
+        litPrograms_[i] = gl::program((taps + kLitVs).c_str(), (taps + kLitFs).c_str(), names[i]);
+    }
     depthProgram_ = gl::program(kDepthVs, kDepthFs, "depth");
     skyProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 1") + kSkyFs).c_str(), "sky");
     skyNoSunProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 0") + kSkyFs).c_str(), "sky without sun");
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &finerIbo_);
     glGenVertexArrays(1, &skyVao_);
 }
 
@@ -267,10 +282,10 @@ void SceneRenderer::releaseShadowMaps() {
 SceneRenderer::~SceneRenderer() {
     release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &finerIbo_);
     glDeleteVertexArrays(1, &skyVao_);
     releaseShadowMaps();
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(litFarProgram_);
+    for (const GLuint p : litPrograms_) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(skyNoSunProgram_);
@@ -312,7 +327,8 @@ void SceneRenderer::sceneUnloading() {
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize) {
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize,
+                                              bool keepIndices) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
@@ -374,9 +390,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         if (chunked) {
             const Vec3 c = (mesh->positions[mesh->indices[t]] + mesh->positions[mesh->indices[t + 1]] +
                             mesh->positions[mesh->indices[t + 2]]) / 3.0f;
-            const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / cellSize)) + (1 << 30));
-            const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / cellSize)) + (1 << 30));
-            cell = (std::uint64_t(cx) << 32) | cz;
+            cell = cellOf(c, cellSize);
         }
         order.push_back({cell, t});
     }
@@ -407,6 +421,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     std::vector<std::uint32_t>().swap(tris);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     g.indexCount = GLsizei(idx.size());
+    if (keepIndices) g.indices = idx;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 0; a < 5; ++a) {
         glEnableVertexAttribArray(GLuint(3 + a));
@@ -480,8 +495,22 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                                        r->mesh + "\"");
                     continue;
                 }
-                const GpuMesh& g = upload(mesh, !library);
+                GpuMesh& g = upload(mesh, !library);
                 if (shadowMesh != mesh) upload(shadowMesh, true);
+                if (!library && !g.finer)
+                    if (auto finer = Primitives::finerOrNull(r->mesh)) {
+                        // Each of the copy's chunks goes with the chunk of the cell its middle is in.
+                        const GpuMesh& f = upload(finer, true, 0, true);
+                        std::map<std::uint64_t, int> byCell;
+                        for (std::size_t i = 0; i < g.chunks.size(); ++i) byCell[g.chunks[i].cell] = int(i);
+                        g.finerOf.assign(g.chunks.size(), {});
+                        const float cellSize = mesh->chunkSize;
+                        for (std::size_t i = 0; i < f.chunks.size(); ++i) {
+                            const auto it = byCell.find(cellOf((f.chunks[i].min + f.chunks[i].max) * 0.5f, cellSize));
+                            if (it != byCell.end()) g.finerOf[std::size_t(it->second)].push_back(int(i));
+                        }
+                        g.finer = finer.get();
+                    }
                 const int material = r->material == "unlit" ? 1 : r->material == "glow" ? 2 : 0;
                 Item item{BatchKey{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
                                    library && !mesh->closed, r->castShadows && material == 0 && r->color.a >= 0.999f},
@@ -528,7 +557,9 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
         };
         if (frustum.overlaps(item.centre, item.extent)) {
             BatchKey key = item.key;
-            key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
+            // What is transparent keeps one batch a mesh: its instances blend in the order they come.
+            key.sunlit = !item.chunked && !key.transparent && (key.material != 0 || inSun(item.centre, item.extent));
+            key.far = !item.chunked && !key.sunlit && beyond(item.centre, item.extent, farFrom_);
             add(batches_, key, item.mesh);
         }
         if (!item.inLight) continue;
@@ -548,22 +579,97 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
+namespace {
+// The shadow map's grid of cells for telling where shadows may fall: about a metre in the levels.
+constexpr int kFootprintCells = 128;
+}  // namespace
+
+bool SceneRenderer::footprintCells(const Vec3& centre, const Vec3& extent, float grow, int& x0, int& y0, int& x1,
+                                   int& y1) const {
+    const glm::mat3 r(lightViewProj_);
+    const Vec3 c = Vec3(lightViewProj_ * Vec4(centre, 1));
+    const Vec3 e = glm::mat3(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])) * extent + Vec3(grow);
+    if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) return false;
+    auto cell = [](float ndc) {
+        return std::clamp(int(std::floor((ndc * 0.5f + 0.5f) * float(kFootprintCells))), 0, kFootprintCells - 1);
+    };
+    x0 = cell(c.x - e.x);
+    x1 = cell(c.x + e.x);
+    y0 = cell(c.y - e.y);
+    y1 = cell(c.y + e.y);
+    return true;
+}
+
+void SceneRenderer::markFootprints(const Mat4& lightViewProj) {
+    constexpr int n = kFootprintCells;
+    constexpr std::size_t row = n + 1;
+    lightViewProj_ = lightViewProj;
+    // Each caster's cells as +1 and -1 at the corners of its rectangle, summed along the
+    // rows and the columns into the casters over each cell.
+    std::vector<int>& covered = footprintCover_;
+    covered.assign(row * row, 0);
+    // The taps reach a texel and a half beyond where they are centred.
+    const float grow = 2 * 2.0f / float(shadowSize_);
+    auto mark = [&](const Mat4& model, const Vec3& min, const Vec3& max) {
+        Vec3 centre, extent;
+        worldBox(model, min, max, centre, extent);
+        int x0, y0, x1, y1;
+        if (!footprintCells(centre, extent, grow, x0, y0, x1, y1)) return;
+        covered[std::size_t(y0) * row + std::size_t(x0)] += 1;
+        covered[std::size_t(y0) * row + std::size_t(x1 + 1)] -= 1;
+        covered[std::size_t(y1 + 1) * row + std::size_t(x0)] -= 1;
+        covered[std::size_t(y1 + 1) * row + std::size_t(x1 + 1)] += 1;
+    };
+    for (const Item& item : items_) {
+        if (!item.inLight) continue;
+        const auto found = meshes_.find(item.shadowMesh.get());
+        if (found == meshes_.end()) continue;
+        const GpuMesh& g = found->second;
+        Mat4 model;
+        std::memcpy(glm::value_ptr(model), item.instance.model, sizeof item.instance.model);
+        if (g.chunks.empty()) mark(model, g.min, g.max);
+        else
+            for (const Chunk& c : g.chunks) mark(model, c.min, c.max);
+    }
+    for (std::size_t y = 0; y < row; ++y)
+        for (std::size_t x = 1; x < row; ++x) covered[y * row + x] += covered[y * row + x - 1];
+    for (std::size_t y = 1; y < row; ++y)
+        for (std::size_t x = 0; x < row; ++x) covered[y * row + x] += covered[(y - 1) * row + x];
+    // Then the cells under some caster counted from the corner: a rectangle is four reads.
+    std::vector<int>& summed = footprints_;
+    summed.assign(row * row, 0);
+    for (std::size_t y = 0; y < std::size_t(n); ++y)
+        for (std::size_t x = 0; x < std::size_t(n); ++x)
+            summed[(y + 1) * row + x + 1] = int(covered[y * row + x] > 0) + summed[y * row + x + 1] +
+                                            summed[(y + 1) * row + x] - summed[y * row + x];
+}
+
+bool SceneRenderer::inSun(const Vec3& centre, const Vec3& extent) const {
+    if (!shadows_) return true;
+    int x0, y0, x1, y1;
+    // Beyond the map every tap reads its border: in the sun.
+    if (!footprintCells(centre, extent, 0, x0, y0, x1, y1)) return true;
+    constexpr std::size_t row = kFootprintCells + 1;
+    const auto at = [&](int x, int y) { return footprints_[std::size_t(y) * row + std::size_t(x)]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) == 0;
+}
+
 bool SceneRenderer::beyond(const Vec3& centre, const Vec3& extent, float distance) const {
     const Vec3 gap = glm::max(glm::abs(centre - camPos_) - extent, Vec3(0));
     return glm::dot(gap, gap) > distance * distance;
 }
 
 void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewProj) {
-    // The view's programs: four shadow taps near, one far.
-    const GLuint programs[2] = {litProgram_, litFarProgram_};
-    GLint modeLoc[2], twoLoc[2];
-    for (int i = 0; i < 2; ++i) {
+    // The view's programs: four shadow taps near, one far, none where no shadow can fall.
+    const GLuint* programs = litPrograms_;
+    GLint modeLoc[3], twoLoc[3];
+    for (int i = 0; i < 3; ++i) {
         modeLoc[i] = glGetUniformLocation(programs[i], "uMode");
         twoLoc[i] = glGetUniformLocation(programs[i], "uTwoSided");
     }
     // Uniforms set only when they change: each change is copied again by the driver.
     int current = -1;
-    int mode[2] = {-1, -1}, two[2] = {-1, -1};
+    int mode[3] = {-1, -1, -1}, two[3] = {-1, -1, -1};
     auto use = [&](int i, const BatchKey& key) {
         if (i != current) glUseProgram(programs[i]);
         current = i;
@@ -623,7 +729,11 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
             const auto distantFound = view && g.distant ? meshes_.find(g.distant) : meshes_.end();
             const GpuMesh* distant = distantFound == meshes_.end() ? nullptr : &distantFound->second;
             const float distantFrom = g.distantDetail * pixelsPerRadian_ / kDetailPixels;
-            std::vector<signed char> state(g.chunks.size());  // -1 out of view, 0 near, 1 far, 2 distant
+            const auto finerFound = view && g.finer && !key.transparent ? meshes_.find(g.finer) : meshes_.end();
+            const GpuMesh* finer = finerFound == meshes_.end() ? nullptr : &finerFound->second;
+            // -1 out of view, 0 near, 1 far, 2 distant, 3 near and drawn from the finer copy
+            std::vector<signed char> state(g.chunks.size());
+            std::vector<bool> sunlit(g.chunks.size());  // where no shadow can fall
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
@@ -633,7 +743,11 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                     if (!frustum->overlaps(centre, extent)) state[c] = -1;
                     else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
                     else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
+                    sunlit[c] = view && state[c] >= 0 && !key.transparent && (key.material != 0 || inSun(centre, extent));
+                    // Near and partly where a shadow can fall: the finer copy tells its parts apart.
+                    if (finer && state[c] == 0 && !sunlit[c]) state[c] = 3;
                 }
+                auto programOf = [&](std::size_t k) { return sunlit[k] ? 2 : state[k] == 0 ? 0 : 1; };
                 for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
                     const GpuMesh& from = sweep == 2 ? *distant : g;
                     bool pointed = false;
@@ -648,11 +762,14 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             return sweep == 2 ? distant->chunks[std::size_t(g.chunks[k].distant)] : g.chunks[k];
                         };
                         const GLsizei first = chunkOf(c).first;
+                        const int program = programOf(c);
                         GLsizei count = 0;
-                        for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
+                        for (; c < g.chunks.size() && state[c] == sweep && programOf(c) == program &&
+                               chunkOf(c).first == first + count;
+                             ++c)
                             count += chunkOf(c).count;
+                        if (view) use(program, key);
                         if (!pointed) {
-                            if (view) use(sweep == 0 ? 0 : 1, key);
                             glBindVertexArray(from.vao);
                             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                             pointAt(b.firstInstance + i);
@@ -667,15 +784,56 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         stats_.triangles += count / 3;
-                        if (sweep > 0) stats_.farTriangles += count / 3;
+                        if (program == 1) stats_.farTriangles += count / 3;
+                        if (program == 2) stats_.sunlitTriangles += count / 3;
                         if (sweep == 2) stats_.distantTriangles += count / 3;
                     }
+                }
+                // The finer copy's squares in view of the near chunks marked for it: first
+                // those where no shadow can fall, with no tap, then the rest with four, each
+                // set from one list of indices made for this frame.
+                if (finer) {
+                    finerOpen_.clear();
+                    finerShaded_.clear();
+                    for (std::size_t c = 0; c < g.chunks.size(); ++c) {
+                        if (state[c] != 3) continue;
+                        for (const int k : g.finerOf[c]) {
+                            const Chunk& square = finer->chunks[std::size_t(k)];
+                            Vec3 centre, extent;
+                            worldBox(m, square.min, square.max, centre, extent);
+                            if (!frustum->overlaps(centre, extent)) continue;
+                            auto& to = inSun(centre, extent) ? finerOpen_ : finerShaded_;
+                            const auto from = finer->indices.begin() + square.first;
+                            to.insert(to.end(), from, from + square.count);
+                        }
+                    }
+                    const auto open = GLsizei(finerOpen_.size()), shaded = GLsizei(finerShaded_.size());
+                    if (open + shaded == 0) continue;
+                    finerOpen_.insert(finerOpen_.end(), finerShaded_.begin(), finerShaded_.end());
+                    glBindVertexArray(finer->vao);
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finerIbo_);
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(finerOpen_.size() * sizeof(std::uint32_t)), finerOpen_.data(),
+                                 GL_STREAM_DRAW);
+                    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                    pointAt(b.firstInstance + i);
+                    for (const auto& [program, first, count] : {std::tuple{2, GLsizei(0), open}, std::tuple{0, open, shaded}}) {
+                        if (count == 0) continue;
+                        use(program, key);
+                        flushNowAndThen();
+                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                        ++stats_.drawCalls;
+                        stats_.triangles += count / 3;
+                        if (program == 2) stats_.sunlitTriangles += count / 3;
+                    }
+                    // The copy's own indices back in its vertex array.
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finer->ibo);
                 }
             }
             if (view) stats_.instances += int(b.instances.size());
             continue;
         }
-        if (view) use(key.far ? 1 : 0, key);
+        if (view) use(key.sunlit ? 2 : key.far ? 1 : 0, key);
         pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
@@ -683,7 +841,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         if (view) {
             stats_.instances += int(b.instances.size());
             stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
-            if (key.far) stats_.farTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+            const std::int64_t triangles = std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+            if (key.sunlit) stats_.sunlitTriangles += triangles;
+            else if (key.far) stats_.farTriangles += triangles;
         }
     }
     glBindVertexArray(0);
@@ -870,6 +1030,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         // there, and its moving or standing still changes nothing.
         const Frustum lightBox(f.lightViewProj);
         for (Item& item : items_) item.inLight = item.key.castShadows && lightBox.overlaps(item.centre, item.extent);
+        markFootprints(f.lightViewProj);
         // What stands still, and where: any change draws the static map again.
         std::uint64_t signature = 1469598103934665603ull;
         for (const Item& item : items_)
@@ -886,6 +1047,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     // Beyond this distance the four taps' soft edge, two texels wide, is narrower than
     // kSoftEdgePixels on screen. Without shadows no tap matters: everything is far.
     camPos_ = f.camPos;
+    shadows_ = shadows;
     pixelsPerRadian_ = pixelsPerRadian;
     farFrom_ = shadows ? 2 * (2 * shadowHalf_ / float(shadowSize_)) * pixelsPerRadian / kSoftEdgePixels : 0;
     prepare(f.viewProj, f.camPos, rebuild);
@@ -906,7 +1068,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 bounce = ground * 0.6f;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (const GLuint p : {litProgram_, litFarProgram_}) {
+    for (const GLuint p : litPrograms_) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
