@@ -83,9 +83,7 @@ const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
-// The same map read texel by texel (nearest, no comparison), and its size in texels.
-uniform highp sampler2D uShadowTexels;
-uniform float uShadowSize;
+uniform float uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 in vec4 vBase;
@@ -94,22 +92,10 @@ in vec4 vShadow;
 out vec4 fragColor;
 void main() {
 #if TAPS == 4
-    // Four bilinear taps half a texel apart, their ramps overlapping into a smooth 3 x 3
-    // texel edge, are the 3 x 3 texels around compared one by one and weighed
-    // (1 - f) / 2, 1 / 2, f / 2 each way (f: where in its texel the pixel is): nine reads
-    // instead of the taps' sixteen. Clamped to the edge as the taps were.
-    vec2 x = vShadow.xy * uShadowSize;
-    vec2 k = floor(x), f = x - k;
-    ivec2 c = ivec2(k), hi = ivec2(int(uShadowSize) - 1);
-    float ref = clamp(vShadow.z, 0.0, 1.0);
-    vec3 wx = vec3(1.0 - f.x, 1.0, f.x) * 0.5, wy = vec3(1.0 - f.y, 1.0, f.y) * 0.5;
-    float sh = 0.0;
-    for (int j = 0; j < 3; ++j) {
-        float row = 0.0;
-        for (int i = 0; i < 3; ++i)
-            row += wx[i] * step(ref, texelFetch(uShadowTexels, clamp(c + ivec2(i - 1, j - 1), ivec2(0), hi), 0).r);
-        sh += wy[j] * row;
-    }
+    // Four taps half a texel apart: their ramps overlap into a smooth 3 x 3 texel edge.
+    vec2 o = vec2(uShadowTexel * 0.5);
+    float sh = 0.25 * (texture(uShadow, vShadow.xyz + vec3(-o.x, -o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o.x, -o.y, 0.0)) +
+                       texture(uShadow, vShadow.xyz + vec3(-o.x, o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o, 0.0)));
 #elif TAPS == 1
     float sh = texture(uShadow, vShadow.xyz);
 #else
@@ -256,12 +242,6 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &finerIbo_);
     glGenVertexArrays(1, &skyVao_);
-    glGenSamplers(1, &texelSampler_);
-    glSamplerParameteri(texelSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(texelSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(texelSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(texelSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(texelSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
 }
 
 // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
@@ -304,7 +284,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &finerIbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteSamplers(1, &texelSampler_);
     releaseShadowMaps();
     for (const GLuint p : litPrograms_) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
@@ -1087,10 +1066,6 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 ambient = rgb(light.ambient);
     const Vec3 zenith = rgb(sky), horizon = rgb(light.horizonColor), ground = rgb(light.groundColor);
     const Vec3 bounce = ground * 0.6f;
-    // The map twice: compared by the sampler on unit 0, read as it is on unit 1.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glBindSampler(1, texelSampler_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const GLuint p : litPrograms_) {
@@ -1098,8 +1073,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
         glUniform1i(glGetUniformLocation(p, "uShadow"), 0);
-        glUniform1i(glGetUniformLocation(p, "uShadowTexels"), 1);
-        glUniform1f(glGetUniformLocation(p, "uShadowSize"), float(shadowSize_));
+        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / float(shadowSize_));
         // Without shadows the sun reaches everything: none of its light depends on the map.
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? std::clamp(light.shadowStrength, 0.0f, 1.0f) : 0.0f);
         glUniform3fv(glGetUniformLocation(p, "uToSun"), 1, glm::value_ptr(f.toSun));

@@ -179,8 +179,6 @@ private:
     GLuint instanceVbo_ = 0, skyVao_ = 0;
     // This frame's lists of a finer copy's squares to draw, and the buffer they go in.
     GLuint finerIbo_ = 0;
-    // Reads the shadow map texel by texel, for the four-tap program's filter.
-    GLuint texelSampler_ = 0;
     std::vector<std::uint32_t> finerOpen_, finerShaded_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
