@@ -654,6 +654,25 @@ bool SceneRenderer::inSun(const Vec3& centre, const Vec3& extent) const {
     return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) == 0;
 }
 
+bool SceneRenderer::sortFiner(const GpuMesh& finer, const std::vector<int>& squares, const Mat4& model,
+                              const Mat4& viewProj) {
+    const Frustum frustum(viewProj);
+    const std::size_t open = finerOpen_.size(), shaded = finerShaded_.size();
+    for (const int k : squares) {
+        const Chunk& square = finer.chunks[std::size_t(k)];
+        Vec3 centre, extent;
+        worldBox(model, square.min, square.max, centre, extent);
+        if (!frustum.overlaps(centre, extent)) continue;
+        auto& to = inSun(centre, extent) ? finerOpen_ : finerShaded_;
+        const auto from = finer.indices.begin() + square.first;
+        to.insert(to.end(), from, from + square.count);
+    }
+    if (finerOpen_.size() > open) return true;
+    finerOpen_.resize(open);
+    finerShaded_.resize(shaded);
+    return false;
+}
+
 bool SceneRenderer::beyond(const Vec3& centre, const Vec3& extent, float distance) const {
     const Vec3 gap = glm::max(glm::abs(centre - camPos_) - extent, Vec3(0));
     return glm::dot(gap, gap) > distance * distance;
@@ -735,6 +754,8 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
             std::vector<signed char> state(g.chunks.size());
             std::vector<bool> sunlit(g.chunks.size());  // where no shadow can fall
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
+                finerOpen_.clear();
+                finerShaded_.clear();
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
                 for (std::size_t c = 0; c < g.chunks.size(); ++c) {
@@ -744,8 +765,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                     else if (distant && g.chunks[c].distant >= 0 && beyond(centre, extent, distantFrom)) state[c] = 2;
                     else state[c] = beyond(centre, extent, farFrom_) ? 1 : 0;
                     sunlit[c] = view && state[c] >= 0 && !key.transparent && (key.material != 0 || inSun(centre, extent));
-                    // Near and partly where a shadow can fall: the finer copy tells its parts apart.
-                    if (finer && state[c] == 0 && !sunlit[c]) state[c] = 3;
+                    // Near and partly where a shadow can fall: from the finer copy when some of its
+                    // squares in view lie where none can.
+                    if (finer && state[c] == 0 && !sunlit[c] && sortFiner(*finer, g.finerOf[c], m, *viewProj)) state[c] = 3;
                 }
                 auto programOf = [&](std::size_t k) { return sunlit[k] ? 2 : state[k] == 0 ? 0 : 1; };
                 for (int sweep = 0; sweep < (distant ? 3 : 2); ++sweep) {
@@ -789,24 +811,10 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         if (sweep == 2) stats_.distantTriangles += count / 3;
                     }
                 }
-                // The finer copy's squares in view of the near chunks marked for it: first
+                // The finer copy's squares listed for the near chunks marked for it: first
                 // those where no shadow can fall, with no tap, then the rest with four, each
                 // set from one list of indices made for this frame.
                 if (finer) {
-                    finerOpen_.clear();
-                    finerShaded_.clear();
-                    for (std::size_t c = 0; c < g.chunks.size(); ++c) {
-                        if (state[c] != 3) continue;
-                        for (const int k : g.finerOf[c]) {
-                            const Chunk& square = finer->chunks[std::size_t(k)];
-                            Vec3 centre, extent;
-                            worldBox(m, square.min, square.max, centre, extent);
-                            if (!frustum->overlaps(centre, extent)) continue;
-                            auto& to = inSun(centre, extent) ? finerOpen_ : finerShaded_;
-                            const auto from = finer->indices.begin() + square.first;
-                            to.insert(to.end(), from, from + square.count);
-                        }
-                    }
                     const auto open = GLsizei(finerOpen_.size()), shaded = GLsizei(finerShaded_.size());
                     if (open + shaded == 0) continue;
                     finerOpen_.insert(finerOpen_.end(), finerShaded_.begin(), finerShaded_.end());

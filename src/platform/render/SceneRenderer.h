@@ -170,6 +170,10 @@ private:
     // Whether no shadow can fall anywhere on a world box: it lies under no caster's box
     // seen from the sun, or outside the shadow map, or the view has no shadows.
     bool inSun(const Vec3& centre, const Vec3& extent) const;
+    // Adds the indices of a finer copy's `squares` in `viewProj`'s view under `model` to this frame's
+    // lists, those where no shadow can fall to `finerOpen_`, the others to `finerShaded_`;
+    // when none is in the open it adds nothing and says so.
+    bool sortFiner(const GpuMesh& finer, const std::vector<int>& squares, const Mat4& model, const Mat4& viewProj);
     // Whether all of a world box is further than `distance` from the camera.
     bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
