@@ -416,6 +416,24 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
             }
         }
     }
+    // Seen from the sun a chunk's box can be far wider than what it holds (a track across
+    // it aslant): its triangles' boxes, joined by eighths of its cell, tell more closely
+    // where it may cast a shadow.
+    g.parts.clear();
+    for (Chunk& c : g.chunks) {
+        if (c.count / 3 <= 8) continue;
+        std::map<std::uint64_t, std::size_t> byPart;
+        c.firstPart = int(g.parts.size());
+        for (GLsizei k = c.first; k < c.first + c.count; k += 3) {
+            const Vec3 &a = mesh->positions[idx[std::size_t(k)]], &b = mesh->positions[idx[std::size_t(k) + 1]],
+                       &d = mesh->positions[idx[std::size_t(k) + 2]];
+            const Vec3 lo = glm::min(a, glm::min(b, d)), hi = glm::max(a, glm::max(b, d));
+            const auto [it, fresh] = byPart.try_emplace(cellOf((a + b + d) / 3.0f, cellSize / 8), g.parts.size());
+            if (fresh) g.parts.push_back({lo, hi});
+            else g.parts[it->second] = {glm::min(g.parts[it->second].first, lo), glm::max(g.parts[it->second].second, hi)};
+        }
+        c.parts = int(g.parts.size()) - c.firstPart;
+    }
     // What a long track needs while it is uploaded is less with the sorting's lists gone.
     std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(order);
     std::vector<std::uint32_t>().swap(tris);
@@ -629,7 +647,17 @@ void SceneRenderer::markFootprints(const Mat4& lightViewProj) {
         std::memcpy(glm::value_ptr(model), item.instance.model, sizeof item.instance.model);
         if (g.chunks.empty()) mark(model, g.min, g.max);
         else
-            for (const Chunk& c : g.chunks) mark(model, c.min, c.max);
+            for (const Chunk& c : g.chunks) {
+                if (c.parts == 0) {
+                    mark(model, c.min, c.max);
+                    continue;
+                }
+                Vec3 centre, extent;
+                worldBox(model, c.min, c.max, centre, extent);
+                int x0, y0, x1, y1;
+                if (!footprintCells(centre, extent, grow, x0, y0, x1, y1)) continue;
+                for (int k = c.firstPart; k < c.firstPart + c.parts; ++k) mark(model, g.parts[std::size_t(k)].first, g.parts[std::size_t(k)].second);
+            }
     }
     for (std::size_t y = 0; y < row; ++y)
         for (std::size_t x = 1; x < row; ++x) covered[y * row + x] += covered[y * row + x - 1];

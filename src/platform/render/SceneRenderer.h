@@ -86,12 +86,14 @@ private:
         Vec3 min{0}, max{0};
         std::uint64_t cell = 0;
         int distant = -1;  // the distant copy's chunk of the same cell
+        int firstPart = 0, parts = 0;  // its boxes in `GpuMesh::parts` (none: its own box only)
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Vec3 min{0}, max{0};  // bounds in the mesh's frame
         std::vector<Chunk> chunks;  // empty: drawn whole
+        std::vector<std::pair<Vec3, Vec3>> parts;  // closer boxes of the chunks' triangles, min and max
         const MeshData* distant = nullptr;  // its distant copy, uploaded with it
         float distantDetail = 0;
         std::uint64_t version = 0;
