@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -660,4 +661,33 @@ TEST(SceneRenderer, GroundOutsideEveryShadowLooksAsWithItsTaps) {
         EXPECT_EQ(differ, 0) << c.what;
     }
     MeshLibrary::remove("test/blocks");
+}
+
+// Near the camera a shadow's edge is soft: it ramps from shade to sun one way only, over
+// several pixels, not in steps of the shadow map's texels.
+TEST(SceneRenderer, NearShadowEdgesAreSoftAndEven) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun straight down, the camera 1 m over the ground; the box above it casts its
+    // shadow's edge across the middle of the view.
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 1, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "box", "position": [-2.003, 3, 0], "scale": [4, 0.5, 4], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "edge.json", "edge");
+    renderer.draw(*scene, 512, 512);
+    ASSERT_EQ(renderer.lastStats().farTriangles, 0);
+    const std::vector<std::uint8_t> view = wholeView(512, 512);
+    std::vector<int> row(512);
+    for (int x = 0; x < 512; ++x) row[std::size_t(x)] = view[std::size_t(256 * 512 + x) * 4];
+    const int shade = *std::min_element(row.begin(), row.end()), sun = *std::max_element(row.begin(), row.end());
+    ASSERT_GT(sun - shade, 60);
+    int between = 0;
+    for (int x = 1; x < 512; ++x) {
+        // One way only, from shade to sun or back, never a step back.
+        EXPECT_GE((row[std::size_t(x)] - row[std::size_t(x - 1)]) * (row.back() - row.front()), 0) << x;
+        between += row[std::size_t(x)] > shade + 4 && row[std::size_t(x)] < sun - 4;
+    }
+    EXPECT_GE(between, 6);
 }
