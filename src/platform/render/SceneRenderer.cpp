@@ -602,11 +602,14 @@ namespace {
 constexpr int kFootprintCells = 128;
 }  // namespace
 
-bool SceneRenderer::footprintCells(const Vec3& centre, const Vec3& extent, float grow, int& x0, int& y0, int& x1,
-                                   int& y1) const {
-    const glm::mat3 r(lightViewProj_);
-    const Vec3 c = Vec3(lightViewProj_ * Vec4(centre, 1));
-    const Vec3 e = glm::mat3(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])) * extent + Vec3(grow);
+bool SceneRenderer::footprintCells(const Mat4& toLight, const Vec3& min, const Vec3& max, float grow, int& x0, int& y0,
+                                   int& x1, int& y1) {
+    // Only the light's x and y matter: its rows 0 and 1.
+    const Vec3 m = (min + max) * 0.5f, h = (max - min) * 0.5f;
+    const Vec2 c(toLight[0][0] * m.x + toLight[1][0] * m.y + toLight[2][0] * m.z + toLight[3][0],
+                 toLight[0][1] * m.x + toLight[1][1] * m.y + toLight[2][1] * m.z + toLight[3][1]);
+    const Vec2 e(std::abs(toLight[0][0]) * h.x + std::abs(toLight[1][0]) * h.y + std::abs(toLight[2][0]) * h.z + grow,
+                 std::abs(toLight[0][1]) * h.x + std::abs(toLight[1][1]) * h.y + std::abs(toLight[2][1]) * h.z + grow);
     if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) return false;
     auto cell = [](float ndc) {
         return std::clamp(int(std::floor((ndc * 0.5f + 0.5f) * float(kFootprintCells))), 0, kFootprintCells - 1);
@@ -628,11 +631,9 @@ void SceneRenderer::markFootprints(const Mat4& lightViewProj) {
     covered.assign(row * row, 0);
     // The taps reach a texel and a half beyond where they are centred.
     const float grow = 2 * 2.0f / float(shadowSize_);
-    auto mark = [&](const Mat4& model, const Vec3& min, const Vec3& max) {
-        Vec3 centre, extent;
-        worldBox(model, min, max, centre, extent);
+    auto mark = [&](const Mat4& toLight, const Vec3& min, const Vec3& max) {
         int x0, y0, x1, y1;
-        if (!footprintCells(centre, extent, grow, x0, y0, x1, y1)) return;
+        if (!footprintCells(toLight, min, max, grow, x0, y0, x1, y1)) return;
         covered[std::size_t(y0) * row + std::size_t(x0)] += 1;
         covered[std::size_t(y0) * row + std::size_t(x1 + 1)] -= 1;
         covered[std::size_t(y1 + 1) * row + std::size_t(x0)] -= 1;
@@ -645,18 +646,15 @@ void SceneRenderer::markFootprints(const Mat4& lightViewProj) {
         const GpuMesh& g = found->second;
         Mat4 model;
         std::memcpy(glm::value_ptr(model), item.instance.model, sizeof item.instance.model);
-        if (g.chunks.empty()) mark(model, g.min, g.max);
+        const Mat4 toLight = lightViewProj * model;
+        if (g.chunks.empty()) mark(toLight, g.min, g.max);
         else
             for (const Chunk& c : g.chunks) {
-                if (c.parts == 0) {
-                    mark(model, c.min, c.max);
-                    continue;
-                }
-                Vec3 centre, extent;
-                worldBox(model, c.min, c.max, centre, extent);
                 int x0, y0, x1, y1;
-                if (!footprintCells(centre, extent, grow, x0, y0, x1, y1)) continue;
-                for (int k = c.firstPart; k < c.firstPart + c.parts; ++k) mark(model, g.parts[std::size_t(k)].first, g.parts[std::size_t(k)].second);
+                if (c.parts == 0) mark(toLight, c.min, c.max);
+                else if (footprintCells(toLight, c.min, c.max, grow, x0, y0, x1, y1))
+                    for (int k = c.firstPart; k < c.firstPart + c.parts; ++k)
+                        mark(toLight, g.parts[std::size_t(k)].first, g.parts[std::size_t(k)].second);
             }
     }
     for (std::size_t y = 0; y < row; ++y)
@@ -676,7 +674,7 @@ bool SceneRenderer::inSun(const Vec3& centre, const Vec3& extent) const {
     if (!shadows_) return true;
     int x0, y0, x1, y1;
     // Beyond the map every tap reads its border: in the sun.
-    if (!footprintCells(centre, extent, 0, x0, y0, x1, y1)) return true;
+    if (!footprintCells(lightViewProj_, centre - extent, centre + extent, 0, x0, y0, x1, y1)) return true;
     constexpr std::size_t row = kFootprintCells + 1;
     const auto at = [&](int x, int y) { return footprints_[std::size_t(y) * row + std::size_t(x)]; };
     return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) == 0;

@@ -166,9 +166,10 @@ private:
     void releaseShadowMaps();
     // The cells of the frame's shadow map grid under the casters' boxes seen from the sun.
     void markFootprints(const Mat4& lightViewProj);
-    // The cells a world box covers seen from the sun, grown by `grow` (the light's clip
-    // units); false when it is outside the shadow map.
-    bool footprintCells(const Vec3& centre, const Vec3& extent, float grow, int& x0, int& y0, int& x1, int& y1) const;
+    // The cells a box (`min`..`max` under `toLight`, to the light's clip space) covers seen
+    // from the sun, grown by `grow` (the light's clip units); false when it is outside the shadow map.
+    static bool footprintCells(const Mat4& toLight, const Vec3& min, const Vec3& max, float grow, int& x0, int& y0, int& x1,
+                               int& y1);
     // Whether no shadow can fall anywhere on a world box: it lies under no caster's box
     // seen from the sun, or outside the shadow map, or the view has no shadows.
     bool inSun(const Vec3& centre, const Vec3& extent) const;
