@@ -728,6 +728,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     for (auto& [key, b] : batches) order.push_back({&key, &b});
     if (pass == Pass::Opaque)
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder < b.second->drawOrder; });
+    // What is transparent blends over what is behind it: the farthest first.
+    if (pass == Pass::Transparent)
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second->drawOrder > b.second->drawOrder; });
     // A software renderer sets up every triangle on this thread and fills pixels only
     // once what was sent is flushed: sent in pieces, the view's first triangles are
     // filled by its other threads while the rest are set up.

@@ -691,3 +691,28 @@ TEST(SceneRenderer, NearShadowEdgesAreSoftAndEven) {
     }
     EXPECT_GE(between, 6);
 }
+
+// What is transparent is drawn from the farthest to the nearest, whatever meshes it takes:
+// a small sphere and a big one take different copies (different batches), and the nearer
+// one's colour shows over the other, whichever of them is nearer.
+TEST(SceneRenderer, TransparentThingsBlendFromTheFarthestToTheNearest) {
+    Window window(true);
+    SceneRenderer renderer;
+    struct Case {
+        const char* smallAt;  // the small red sphere's z
+        const char* bigAt;    // the big green one's
+        bool redInFront;
+    };
+    const Case cases[] = {{"-6", "6", true}, {"8", "-2", false}};
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -10], "components": [{"type": "Camera", "clearColor": [0, 0, 0, 1]}]},
+  {"name": "small", "position": [0, 0, )") + c.smallAt + R"(], "scale": [0.6, 0.6, 0.6], "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": "unlit", "color": [1, 0, 0, 0.6]}]},
+  {"name": "big", "position": [0, 0, )" + c.bigAt + R"(], "scale": [6, 6, 6], "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": "unlit", "color": [0, 1, 0, 0.6]}]}
+]})", "blend.json", "blend");
+        renderer.draw(*scene, 256, 256);
+        const auto p = pixel(128, 128);
+        EXPECT_EQ(p[0] > p[1], c.redInFront) << "red " << int(p[0]) << " green " << int(p[1]) << ", the small sphere at " << c.smallAt;
+        renderer.sceneUnloading();
+    }
+}
