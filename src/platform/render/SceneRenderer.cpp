@@ -41,10 +41,12 @@ uniform float uShadowStrength;
 uniform vec3 uCamPos;
 uniform int uTwoSided;
 uniform int uMode;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 // All the lighting but the shadow test is smooth over a face, so it is worked out
-// at the corners: per pixel the colour is vBase + vSun * (share of the sun's light).
-// Three varyings: each costs the software renderer's setup of every triangle.
-out vec4 vBase;    // w: the distance from the camera, for the fog
+// at the corners, the fog too: per pixel the colour is vBase + vSun * (share of the
+// sun's light). Three varyings: each costs the software renderer's setup of every triangle.
+out vec3 vBase;
 out vec3 vSun;
 out vec4 vShadow;  // xyz: where in the shadow map, less the bias; w: alpha
 void main() {
@@ -58,19 +60,23 @@ void main() {
     float toSun = dot(n, uToSun);
     vec3 c = aColor.rgb * iColor.rgb;
     vec3 sun = c * uSunColor * max(toSun, 0.0);
+    vec3 base;
     if (uMode == 0) {
-        vBase.rgb = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
+        base = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
         vSun = sun * uShadowStrength;
     } else {
-        vBase.rgb = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
+        base = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
         vSun = vec3(0.0);
     }
     vec3 s = (uShadowMatrix * w).xyz;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
     vShadow = vec4(s.xy, s.z - bias, aColor.a * iColor.a);
     // Fog starts hundreds of metres away, where a triangle is small beside its distance:
-    // interpolated from the corners, the distance is the same as worked out per pixel.
-    vBase.w = length(w.xyz - uCamPos);
+    // worked out at the corners it is the same as per pixel, to well under a colour step.
+    // What it takes of the colour it takes of the sun's share too.
+    float fog = smoothstep(uFog.x, uFog.y, length(w.xyz - uCamPos)) * 0.85;
+    vBase = mix(base, uFogColor, fog);
+    vSun *= 1.0 - fog;
     gl_Position = uViewProj * w;
 }
 )";
@@ -84,9 +90,7 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-in vec4 vBase;
+in vec3 vBase;
 in vec3 vSun;
 in vec4 vShadow;
 out vec4 fragColor;
@@ -101,9 +105,7 @@ void main() {
 #else
     float sh = 1.0;
 #endif
-    vec3 color = vBase.rgb + vSun * sh;
-    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, vBase.w) * 0.85);
-    fragColor = vec4(color, vShadow.w);
+    fragColor = vec4(vBase + vSun * sh, vShadow.w);
 }
 )";
 
