@@ -79,6 +79,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
     state.counters["triangles"] = double(stats.triangles);
     state.counters["far_triangles"] = double(stats.farTriangles);
+    state.counters["sunlit_triangles"] = double(stats.sunlitTriangles);
     state.counters["distant_triangles"] = double(stats.distantTriangles);
     state.counters["middle_triangles"] = double(stats.middleTriangles);
     state.counters["shadow_triangles"] = double(stats.shadowTriangles);

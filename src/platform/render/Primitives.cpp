@@ -50,19 +50,18 @@ MeshData box() {
     return b.m;
 }
 
-// A grid of 16 x 16 squares, each its own chunk: a ground plane is drawn in pieces, so
+// A grid of 16 x 16 squares (or `cells` x `cells`), each its own chunk: a ground plane is drawn in pieces, so
 // that only what is in view is drawn, and its near pieces apart from its far ones. Its
 // light is the same all over (one normal), so two triangles a square do.
-MeshData plane() {
+MeshData plane(int cells = 16) {
     Builder b;
-    constexpr int kCells = 16;
-    const float step = 1.0f / float(kCells);
+    const float step = 1.0f / float(cells);
     std::vector<std::uint32_t> row;
-    for (int z = 0; z <= kCells; ++z)
-        for (int x = 0; x <= kCells; ++x) row.push_back(b.vertex({-0.5f + float(x) * step, 0, -0.5f + float(z) * step}, {0, 1, 0}));
-    auto at = [&](int x, int z) { return row[std::size_t(z * (kCells + 1) + x)]; };
-    for (int z = 0; z < kCells; ++z)
-        for (int x = 0; x < kCells; ++x) {
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) row.push_back(b.vertex({-0.5f + float(x) * step, 0, -0.5f + float(z) * step}, {0, 1, 0}));
+    auto at = [&](int x, int z) { return row[std::size_t(z * (cells + 1) + x)]; };
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
             b.tri(at(x, z), at(x + 1, z), at(x + 1, z + 1));
             b.tri(at(x, z), at(x + 1, z + 1), at(x, z + 1));
         }
@@ -143,6 +142,11 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
     auto shared = std::make_shared<const MeshData>(std::move(m));
     cache[name] = shared;
     return shared;
+}
+
+std::shared_ptr<const MeshData> Primitives::finerOrNull(const std::string& name) {
+    static const auto finer = std::make_shared<const MeshData>(plane(16 * kFinerSquares));
+    return name == "plane" ? finer : nullptr;
 }
 
 std::shared_ptr<const MeshData> Primitives::lighterOrNull(const std::string& name, float radiusPixels) {

@@ -25,6 +25,11 @@ public:
     static constexpr float kCoarseRadiusPixels = 48.0f;
     static constexpr float kTinyRadiusPixels = 12.0f;
     static constexpr float kSpeckRadiusPixels = 4.0f;
+    // The same primitive cut finer, for telling the parts of it a shadow can reach from
+    // the rest: the plane's squares each cut into kFinerSquares x kFinerSquares, each of
+    // them its own chunk. Null for the others.
+    static std::shared_ptr<const MeshData> finerOrNull(const std::string& name);
+    static constexpr int kFinerSquares = 8;
 };
 
 }  // namespace chuchu

@@ -15,12 +15,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace chuchu {
 
 namespace {
 
-const char* kLitVs = R"(#version 300 es
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -40,10 +41,12 @@ uniform float uShadowStrength;
 uniform vec3 uCamPos;
 uniform int uTwoSided;
 uniform int uMode;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 // All the lighting but the shadow test is smooth over a face, so it is worked out
-// at the corners: per pixel the colour is vBase + vSun * (share of the sun's light).
-// Three varyings: each costs the software renderer's setup of every triangle.
-out vec4 vBase;    // w: the distance from the camera, for the fog
+// at the corners, the fog too: per pixel the colour is vBase + vSun * (share of the
+// sun's light). Three varyings: each costs the software renderer's setup of every triangle.
+out vec3 vBase;
 out vec3 vSun;
 out vec4 vShadow;  // xyz: where in the shadow map, less the bias; w: alpha
 void main() {
@@ -57,34 +60,37 @@ void main() {
     float toSun = dot(n, uToSun);
     vec3 c = aColor.rgb * iColor.rgb;
     vec3 sun = c * uSunColor * max(toSun, 0.0);
+    vec3 base;
     if (uMode == 0) {
-        vBase.rgb = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
+        base = c * mix(uGround, uAmbient, n.y * 0.5 + 0.5) + sun * (1.0 - uShadowStrength);
         vSun = sun * uShadowStrength;
     } else {
-        vBase.rgb = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
+        base = uMode == 2 ? c * 1.35 + vec3(0.08) : c;
         vSun = vec3(0.0);
     }
     vec3 s = (uShadowMatrix * w).xyz;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(toSun, 0.0, 1.0));
     vShadow = vec4(s.xy, s.z - bias, aColor.a * iColor.a);
     // Fog starts hundreds of metres away, where a triangle is small beside its distance:
-    // interpolated from the corners, the distance is the same as worked out per pixel.
-    vBase.w = length(w.xyz - uCamPos);
+    // worked out at the corners it is the same as per pixel, to well under a colour step.
+    // What it takes of the colour it takes of the sun's share too.
+    float fog = smoothstep(uFog.x, uFog.y, length(w.xyz - uCamPos)) * 0.85;
+    vBase = mix(base, uFogColor, fog);
+    vSun *= 1.0 - fog;
     gl_Position = uViewProj * w;
 }
 )";
 
 // Outside the shadow map every texel reads as far (its border row is never drawn
-// into), so what lies beyond it is in the sun. Built twice: with four taps for what is
-// near, one for what is so far that the soft edge is narrower than a pixel or two.
+// into), so what lies beyond it is in the sun. Built three times: with four taps for
+// what is near, one for what is so far that the soft edge is narrower than a pixel or
+// two, none for what no shadow can reach.
 const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-in vec4 vBase;
+in vec3 vBase;
 in vec3 vSun;
 in vec4 vShadow;
 out vec4 fragColor;
@@ -94,12 +100,12 @@ void main() {
     vec2 o = vec2(uShadowTexel * 0.5);
     float sh = 0.25 * (texture(uShadow, vShadow.xyz + vec3(-o.x, -o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o.x, -o.y, 0.0)) +
                        texture(uShadow, vShadow.xyz + vec3(-o.x, o.y, 0.0)) + texture(uShadow, vShadow.xyz + vec3(o, 0.0)));
-#else
+#elif TAPS == 1
     float sh = texture(uShadow, vShadow.xyz);
+#else
+    float sh = 1.0;
 #endif
-    vec3 color = vBase.rgb + vSun * sh;
-    color = mix(color, uFogColor, smoothstep(uFog.x, uFog.y, vBase.w) * 0.85);
-    fragColor = vec4(color, vShadow.w);
+    fragColor = vec4(vBase + vSun * sh, vShadow.w);
 }
 )";
 
@@ -233,6 +239,13 @@ void worldBox(const Mat4& m, const Vec3& min, const Vec3& max, Vec3& centre, Vec
     extent = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
 }
 
+// The key of the cell of `cellSize` metres a point lies in, across x and z.
+std::uint64_t cellOf(const Vec3& p, float cellSize) {
+    const auto cx = std::uint32_t(std::int32_t(std::floor(p.x / cellSize)) + (1 << 30));
+    const auto cz = std::uint32_t(std::int32_t(std::floor(p.z / cellSize)) + (1 << 30));
+    return (std::uint64_t(cx) << 32) | cz;
+}
+
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
@@ -250,12 +263,16 @@ struct Frame {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    litProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 4") + kLitFs).c_str(), "lit");
-    litFarProgram_ = gl::program(kLitVs, (std::string("#version 300 es\n#define TAPS 1") + kLitFs).c_str(), "lit far");
+    const char* names[3] = {"lit", "lit far", "lit in the sun"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string taps = "#version 300 es\n#define TAPS " + std::to_string(i == 0 ? 4 : i == 1 ? 1 : 0) + "\n";
+        litPrograms_[i] = gl::program((taps + kLitVs).c_str(), (taps + kLitFs).c_str(), names[i]);
+    }
     depthProgram_ = gl::program(kDepthVs, kDepthFs, "depth");
     skyProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 1") + kSkyFs).c_str(), "sky");
     skyNoSunProgram_ = gl::program(kSkyVs, (std::string("#version 300 es\n#define SUN 0") + kSkyFs).c_str(), "sky without sun");
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &finerIbo_);
     glGenVertexArrays(1, &skyVao_);
 }
 
@@ -297,10 +314,10 @@ void SceneRenderer::releaseShadowMaps() {
 SceneRenderer::~SceneRenderer() {
     release([](const GpuMesh&) { return true; });
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &finerIbo_);
     glDeleteVertexArrays(1, &skyVao_);
     releaseShadowMaps();
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(litFarProgram_);
+    for (const GLuint p : litPrograms_) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(skyNoSunProgram_);
@@ -343,7 +360,7 @@ void SceneRenderer::sceneUnloading() {
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize,
-                                              const MeshData* parent) {
+                                              const MeshData* parent, bool keepIndices) {
     GpuMesh& g = meshes_[mesh.get()];
     // The address of a mesh that has gone may come back for a new one: same buffers, new contents.
     const bool sameMesh = !g.source.owner_before(mesh) && !mesh.owner_before(g.source) && !g.source.expired();
@@ -412,9 +429,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         if (chunked) {
             const Vec3 c = (vertices.positions[mesh->indices[t]] + vertices.positions[mesh->indices[t + 1]] +
                             vertices.positions[mesh->indices[t + 2]]) / 3.0f;
-            const auto cx = std::uint32_t(std::int32_t(std::floor(c.x / cellSize)) + (1 << 30));
-            const auto cz = std::uint32_t(std::int32_t(std::floor(c.z / cellSize)) + (1 << 30));
-            cell = (std::uint64_t(cx) << 32) | cz;
+            cell = cellOf(c, cellSize);
         }
         order.push_back({cell, t});
     }
@@ -440,11 +455,30 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
             }
         }
     }
+    // Seen from the sun a chunk's box can be far wider than what it holds (a track across
+    // it aslant): its triangles' boxes, joined by eighths of its cell, tell more closely
+    // where it may cast a shadow.
+    g.parts.clear();
+    for (Chunk& c : g.chunks) {
+        if (c.count / 3 <= 8) continue;
+        std::map<std::uint64_t, std::size_t> byPart;
+        c.firstPart = int(g.parts.size());
+        for (GLsizei k = c.first; k < c.first + c.count; k += 3) {
+            const Vec3 &a = vertices.positions[idx[std::size_t(k)]], &b = vertices.positions[idx[std::size_t(k) + 1]],
+                       &d = vertices.positions[idx[std::size_t(k) + 2]];
+            const Vec3 lo = glm::min(a, glm::min(b, d)), hi = glm::max(a, glm::max(b, d));
+            const auto [it, fresh] = byPart.try_emplace(cellOf((a + b + d) / 3.0f, cellSize / 8), g.parts.size());
+            if (fresh) g.parts.push_back({lo, hi});
+            else g.parts[it->second] = {glm::min(g.parts[it->second].first, lo), glm::max(g.parts[it->second].second, hi)};
+        }
+        c.parts = int(g.parts.size()) - c.firstPart;
+    }
     // What a long track needs while it is uploaded is less with the sorting's lists gone.
     std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(order);
     std::vector<std::uint32_t>().swap(tris);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     g.indexCount = GLsizei(idx.size());
+    if (keepIndices) g.indices = idx;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 0; a < 5; ++a) {
         glEnableVertexAttribArray(GLuint(3 + a));
@@ -523,8 +557,22 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                                        r->mesh + "\"");
                     continue;
                 }
-                const GpuMesh& g = upload(mesh, !library);
+                GpuMesh& g = upload(mesh, !library);
                 if (shadowMesh != mesh) upload(shadowMesh, true);
+                if (!library && !g.finer)
+                    if (auto finer = Primitives::finerOrNull(r->mesh)) {
+                        // Each of the copy's chunks goes with the chunk of the cell its middle is in.
+                        const GpuMesh& f = upload(finer, true, 0, nullptr, true);
+                        std::map<std::uint64_t, int> byCell;
+                        for (std::size_t i = 0; i < g.chunks.size(); ++i) byCell[g.chunks[i].cell] = int(i);
+                        g.finerOf.assign(g.chunks.size(), {});
+                        const float cellSize = mesh->chunkSize;
+                        for (std::size_t i = 0; i < f.chunks.size(); ++i) {
+                            const auto it = byCell.find(cellOf((f.chunks[i].min + f.chunks[i].max) * 0.5f, cellSize));
+                            if (it != byCell.end()) g.finerOf[std::size_t(it->second)].push_back(int(i));
+                        }
+                        g.finer = finer.get();
+                    }
                 const int material = r->material == "unlit" ? 1 : r->material == "glow" ? 2 : 0;
                 Item item{BatchKey{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
                                    library && !mesh->closed, r->castShadows && material == 0 && r->color.a >= 0.999f},
@@ -573,7 +621,9 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
         };
         if (frustum.overlaps(item.centre, item.extent)) {
             BatchKey key = item.key;
-            key.far = !item.chunked && beyond(item.centre, item.extent, farFrom_);
+            // What is transparent keeps one batch a mesh: its instances blend in the order they come.
+            key.sunlit = !item.chunked && !key.transparent && (key.material != 0 || inSun(item.centre, item.extent));
+            key.far = !item.chunked && !key.sunlit && beyond(item.centre, item.extent, farFrom_);
             add(batches_, key, item.mesh);
         }
         if (!item.inLight) continue;
@@ -593,22 +643,124 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
 
+namespace {
+// The shadow map's grid of cells for telling where shadows may fall: about a metre in the levels.
+constexpr int kFootprintCells = 128;
+}  // namespace
+
+bool SceneRenderer::footprintCells(const Mat4& toLight, const Vec3& min, const Vec3& max, float grow, int& x0, int& y0,
+                                   int& x1, int& y1) {
+    // Only the light's x and y matter: its rows 0 and 1.
+    const Vec3 m = (min + max) * 0.5f, h = (max - min) * 0.5f;
+    const Vec2 c(toLight[0][0] * m.x + toLight[1][0] * m.y + toLight[2][0] * m.z + toLight[3][0],
+                 toLight[0][1] * m.x + toLight[1][1] * m.y + toLight[2][1] * m.z + toLight[3][1]);
+    const Vec2 e(std::abs(toLight[0][0]) * h.x + std::abs(toLight[1][0]) * h.y + std::abs(toLight[2][0]) * h.z + grow,
+                 std::abs(toLight[0][1]) * h.x + std::abs(toLight[1][1]) * h.y + std::abs(toLight[2][1]) * h.z + grow);
+    if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) return false;
+    auto cell = [](float ndc) {
+        return std::clamp(int(std::floor((ndc * 0.5f + 0.5f) * float(kFootprintCells))), 0, kFootprintCells - 1);
+    };
+    x0 = cell(c.x - e.x);
+    x1 = cell(c.x + e.x);
+    y0 = cell(c.y - e.y);
+    y1 = cell(c.y + e.y);
+    return true;
+}
+
+void SceneRenderer::markFootprints(const Mat4& lightViewProj) {
+    constexpr int n = kFootprintCells;
+    constexpr std::size_t row = n + 1;
+    lightViewProj_ = lightViewProj;
+    // Each caster's cells as +1 and -1 at the corners of its rectangle, summed along the
+    // rows and the columns into the casters over each cell.
+    std::vector<int>& covered = footprintCover_;
+    covered.assign(row * row, 0);
+    // The taps reach a texel and a half beyond where they are centred.
+    const float grow = 2 * 2.0f / float(shadowSize_);
+    auto mark = [&](const Mat4& toLight, const Vec3& min, const Vec3& max) {
+        int x0, y0, x1, y1;
+        if (!footprintCells(toLight, min, max, grow, x0, y0, x1, y1)) return;
+        covered[std::size_t(y0) * row + std::size_t(x0)] += 1;
+        covered[std::size_t(y0) * row + std::size_t(x1 + 1)] -= 1;
+        covered[std::size_t(y1 + 1) * row + std::size_t(x0)] -= 1;
+        covered[std::size_t(y1 + 1) * row + std::size_t(x1 + 1)] += 1;
+    };
+    for (const Item& item : items_) {
+        if (!item.inLight) continue;
+        const auto found = meshes_.find(item.shadowMesh.get());
+        if (found == meshes_.end()) continue;
+        const GpuMesh& g = found->second;
+        Mat4 model;
+        std::memcpy(glm::value_ptr(model), item.instance.model, sizeof item.instance.model);
+        const Mat4 toLight = lightViewProj * model;
+        if (g.chunks.empty()) mark(toLight, g.min, g.max);
+        else
+            for (const Chunk& c : g.chunks) {
+                int x0, y0, x1, y1;
+                if (c.parts == 0) mark(toLight, c.min, c.max);
+                else if (footprintCells(toLight, c.min, c.max, grow, x0, y0, x1, y1))
+                    for (int k = c.firstPart; k < c.firstPart + c.parts; ++k)
+                        mark(toLight, g.parts[std::size_t(k)].first, g.parts[std::size_t(k)].second);
+            }
+    }
+    for (std::size_t y = 0; y < row; ++y)
+        for (std::size_t x = 1; x < row; ++x) covered[y * row + x] += covered[y * row + x - 1];
+    for (std::size_t y = 1; y < row; ++y)
+        for (std::size_t x = 0; x < row; ++x) covered[y * row + x] += covered[(y - 1) * row + x];
+    // Then the cells under some caster counted from the corner: a rectangle is four reads.
+    std::vector<int>& summed = footprints_;
+    summed.assign(row * row, 0);
+    for (std::size_t y = 0; y < std::size_t(n); ++y)
+        for (std::size_t x = 0; x < std::size_t(n); ++x)
+            summed[(y + 1) * row + x + 1] = int(covered[y * row + x] > 0) + summed[y * row + x + 1] +
+                                            summed[(y + 1) * row + x] - summed[y * row + x];
+}
+
+bool SceneRenderer::inSun(const Vec3& centre, const Vec3& extent) const {
+    if (!shadows_) return true;
+    int x0, y0, x1, y1;
+    // Beyond the map every tap reads its border: in the sun.
+    if (!footprintCells(lightViewProj_, centre - extent, centre + extent, 0, x0, y0, x1, y1)) return true;
+    constexpr std::size_t row = kFootprintCells + 1;
+    const auto at = [&](int x, int y) { return footprints_[std::size_t(y) * row + std::size_t(x)]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) == 0;
+}
+
+bool SceneRenderer::sortFiner(const GpuMesh& finer, const std::vector<int>& squares, const Mat4& model,
+                              const Mat4& viewProj) {
+    const Frustum frustum(viewProj);
+    const std::size_t open = finerOpen_.size(), shaded = finerShaded_.size();
+    for (const int k : squares) {
+        const Chunk& square = finer.chunks[std::size_t(k)];
+        Vec3 centre, extent;
+        worldBox(model, square.min, square.max, centre, extent);
+        if (!frustum.overlaps(centre, extent)) continue;
+        auto& to = inSun(centre, extent) ? finerOpen_ : finerShaded_;
+        const auto from = finer.indices.begin() + square.first;
+        to.insert(to.end(), from, from + square.count);
+    }
+    if (finerOpen_.size() > open) return true;
+    finerOpen_.resize(open);
+    finerShaded_.resize(shaded);
+    return false;
+}
+
 bool SceneRenderer::beyond(const Vec3& centre, const Vec3& extent, float distance) const {
     const Vec3 gap = glm::max(glm::abs(centre - camPos_) - extent, Vec3(0));
     return glm::dot(gap, gap) > distance * distance;
 }
 
 void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewProj) {
-    // The view's programs: four shadow taps near, one far.
-    const GLuint programs[2] = {litProgram_, litFarProgram_};
-    GLint modeLoc[2], twoLoc[2];
-    for (int i = 0; i < 2; ++i) {
+    // The view's programs: four shadow taps near, one far, none where no shadow can fall.
+    const GLuint* programs = litPrograms_;
+    GLint modeLoc[3], twoLoc[3];
+    for (int i = 0; i < 3; ++i) {
         modeLoc[i] = glGetUniformLocation(programs[i], "uMode");
         twoLoc[i] = glGetUniformLocation(programs[i], "uTwoSided");
     }
     // Uniforms set only when they change: each change is copied again by the driver.
     int current = -1;
-    int mode[2] = {-1, -1}, two[2] = {-1, -1};
+    int mode[3] = {-1, -1, -1}, two[3] = {-1, -1, -1};
     auto use = [&](int i, const BatchKey& key) {
         if (i != current) glUseProgram(programs[i]);
         current = i;
@@ -622,10 +774,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     for (auto& [key, b] : batches) order.push_back({&key, &b});
     // The map's order is that of the meshes' addresses, which differ from run to run: what
     // overlaps (the smoke's translucent puffs, two faces in one plane) is drawn in the
-    // scene's order instead, so that a seeded run draws every frame alike.
+    // scene's order instead, so that a seeded run draws every frame alike. What is
+    // transparent blends over what is behind it: the farthest first.
     std::sort(order.begin(), order.end(), [pass](const auto& a, const auto& b) {
         if (pass == Pass::Opaque && a.second->drawOrder != b.second->drawOrder)
             return a.second->drawOrder < b.second->drawOrder;
+        if (pass == Pass::Transparent && a.second->drawOrder != b.second->drawOrder)
+            return a.second->drawOrder > b.second->drawOrder;
         return a.second->firstItem < b.second->firstItem;
     });
     // A software renderer sets up every triangle on this thread and fills pixels only
@@ -672,6 +827,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
             // the near ones with the near program, then the far ones with the far one; in
             // the view, a chunk where a copy's detail would be too small on screen is drawn
             // from that copy (each level near, then far), the lightest one that has its cell.
+            // Where no shadow can fall, a run is drawn with the program without taps.
             std::vector<const GpuMesh*> levels{&g};  // the mesh, then its copies lighter and lighter
             std::vector<float> levelFrom{0};
             for (const GpuMesh* m = &g; view && m->distant;) {
@@ -681,16 +837,24 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                 m = &found->second;
                 levels.push_back(m);
             }
-            // -1 out of view, else 2 x level + 1 when far; and the chunk drawn, of that level's mesh.
+            const auto finerFound = view && g.finer && !key.transparent ? meshes_.find(g.finer) : meshes_.end();
+            const GpuMesh* finer = finerFound == meshes_.end() ? nullptr : &finerFound->second;
+            // -1 out of view, else 2 x level + 1 when far, or kFromFiner: near and drawn from
+            // the finer copy; and the chunk drawn, of that level's mesh.
+            constexpr signed char kFromFiner = 100;
             std::vector<signed char> state(g.chunks.size());
             std::vector<int> chunkAt(g.chunks.size());
+            std::vector<bool> sunlit(g.chunks.size());  // where no shadow can fall
             for (std::size_t i = 0; i < b.instances.size(); ++i) {
+                finerOpen_.clear();
+                finerShaded_.clear();
                 Mat4 m;
                 std::memcpy(glm::value_ptr(m), b.instances[i].model, sizeof b.instances[i].model);
                 for (std::size_t c = 0; c < g.chunks.size(); ++c) {
                     Vec3 centre, extent;
                     worldBox(m, g.chunks[c].min, g.chunks[c].max, centre, extent);
                     state[c] = -1;
+                    sunlit[c] = false;
                     if (!frustum->overlaps(centre, extent)) continue;
                     std::size_t level = 0;
                     int at = int(c);
@@ -702,7 +866,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                     }
                     state[c] = static_cast<signed char>(2 * level + (beyond(centre, extent, farFrom_) ? 1 : 0));
                     chunkAt[c] = at;
+                    sunlit[c] = view && !key.transparent && (key.material != 0 || inSun(centre, extent));
+                    // Near and partly where a shadow can fall: from the finer copy when some of its
+                    // squares in view lie where none can.
+                    if (finer && state[c] == 0 && !sunlit[c] && sortFiner(*finer, g.finerOf[c], m, *viewProj))
+                        state[c] = kFromFiner;
                 }
+                auto programOf = [&](std::size_t k) { return sunlit[k] ? 2 : state[k] % 2 == 0 ? 0 : 1; };
                 for (int sweep = 0; sweep < int(2 * levels.size()); ++sweep) {
                     const GpuMesh& from = *levels[std::size_t(sweep / 2)];
                     bool pointed = false;
@@ -715,11 +885,14 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         // A run of chunks next to each other in the index buffer drawn from.
                         auto chunkOf = [&](std::size_t k) -> const Chunk& { return from.chunks[std::size_t(chunkAt[k])]; };
                         const GLsizei first = chunkOf(c).first;
+                        const int program = programOf(c);
                         GLsizei count = 0;
-                        for (; c < g.chunks.size() && state[c] == sweep && chunkOf(c).first == first + count; ++c)
+                        for (; c < g.chunks.size() && state[c] == sweep && programOf(c) == program &&
+                               chunkOf(c).first == first + count;
+                             ++c)
                             count += chunkOf(c).count;
+                        if (view) use(program, key);
                         if (!pointed) {
-                            if (view) use(sweep % 2, key);
                             glBindVertexArray(from.vao);
                             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                             pointAt(b.firstInstance + i);
@@ -734,16 +907,43 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             continue;
                         }
                         stats_.triangles += count / 3;
-                        if (sweep % 2) stats_.farTriangles += count / 3;
+                        if (program == 1) stats_.farTriangles += count / 3;
+                        if (program == 2) stats_.sunlitTriangles += count / 3;
                         if (sweep / 2 == int(levels.size()) - 1 && sweep >= 2) stats_.distantTriangles += count / 3;
                         else if (sweep >= 2) stats_.middleTriangles += count / 3;
                     }
+                }
+                // The finer copy's squares listed for the near chunks marked for it: first
+                // those where no shadow can fall, with no tap, then the rest with four, each
+                // set from one list of indices made for this frame.
+                if (finer) {
+                    const auto open = GLsizei(finerOpen_.size()), shaded = GLsizei(finerShaded_.size());
+                    if (open + shaded == 0) continue;
+                    finerOpen_.insert(finerOpen_.end(), finerShaded_.begin(), finerShaded_.end());
+                    glBindVertexArray(finer->vao);
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finerIbo_);
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(finerOpen_.size() * sizeof(std::uint32_t)), finerOpen_.data(),
+                                 GL_STREAM_DRAW);
+                    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                    pointAt(b.firstInstance + i);
+                    for (const auto& [program, first, count] : {std::tuple{2, GLsizei(0), open}, std::tuple{0, open, shaded}}) {
+                        if (count == 0) continue;
+                        use(program, key);
+                        flushNowAndThen();
+                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                        ++stats_.drawCalls;
+                        stats_.triangles += count / 3;
+                        if (program == 2) stats_.sunlitTriangles += count / 3;
+                    }
+                    // The copy's own indices back in its vertex array.
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finer->ibo);
                 }
             }
             if (view) stats_.instances += int(b.instances.size());
             continue;
         }
-        if (view) use(key.far ? 1 : 0, key);
+        if (view) use(key.sunlit ? 2 : key.far ? 1 : 0, key);
         pointAt(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
@@ -751,7 +951,9 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         if (view) {
             stats_.instances += int(b.instances.size());
             stats_.triangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
-            if (key.far) stats_.farTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+            const std::int64_t triangles = std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
+            if (key.sunlit) stats_.sunlitTriangles += triangles;
+            else if (key.far) stats_.farTriangles += triangles;
         }
     }
     glBindVertexArray(0);
@@ -946,6 +1148,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         // there, and its moving or standing still changes nothing.
         const Frustum lightBox(f.lightViewProj);
         for (Item& item : items_) item.inLight = item.key.castShadows && lightBox.overlaps(item.centre, item.extent);
+        markFootprints(f.lightViewProj);
         // What stands still, and where: any change draws the static map again.
         std::uint64_t signature = 1469598103934665603ull;
         for (const Item& item : items_)
@@ -962,6 +1165,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     // Beyond this distance the four taps' soft edge, two texels wide, is narrower than
     // kSoftEdgePixels on screen. Without shadows no tap matters: everything is far.
     camPos_ = f.camPos;
+    shadows_ = shadows;
     pixelsPerRadian_ = pixelsPerRadian;
     farFrom_ = shadows ? 2 * (2 * shadowHalf_ / float(shadowSize_)) * pixelsPerRadian / kSoftEdgePixels : 0;
     prepare(f.viewProj, f.camPos, rebuild);
@@ -982,7 +1186,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const Vec3 bounce = ground * 0.6f;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (const GLuint p : {litProgram_, litFarProgram_}) {
+    for (const GLuint p : litPrograms_) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
         glUniformMatrix4fv(glGetUniformLocation(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));

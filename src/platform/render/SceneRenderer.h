@@ -45,6 +45,8 @@ public:
         // enough for one shadow tap.
         std::int64_t triangles = 0;
         std::int64_t farTriangles = 0;
+        // Triangles drawn into the view where no shadow can fall: no shadow tap.
+        std::int64_t sunlitTriangles = 0;
         // Triangles drawn from the distant copies of big meshes, the lightest of each
         // (counted in `triangles`), and from the copies between a mesh and its lightest.
         std::int64_t distantTriangles = 0;
@@ -86,12 +88,14 @@ private:
         Vec3 min{0}, max{0};
         std::uint64_t cell = 0;
         int distant = -1;  // the distant copy's chunk of the same cell
+        int firstPart = 0, parts = 0;  // its boxes in `GpuMesh::parts` (none: its own box only)
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Vec3 min{0}, max{0};  // bounds in the mesh's frame
         std::vector<Chunk> chunks;  // empty: drawn whole
+        std::vector<std::pair<Vec3, Vec3>> parts;  // closer boxes of the chunks' triangles, min and max
         const MeshData* distant = nullptr;  // its distant copy, uploaded with it
         float distantDetail = 0;
         std::uint64_t version = 0;
@@ -100,6 +104,11 @@ private:
         bool primitive = false;
         // The mesh's arrays were let go once these buffers held them: the buffers stay while it lives.
         bool onlyCopy = false;
+        // A finer copy (the plane's) and, per chunk, the copy's chunks within it.
+        const MeshData* finer = nullptr;
+        std::vector<std::vector<int>> finerOf;
+        // The index buffer's contents, kept for a finer copy: its squares are drawn by lists.
+        std::vector<std::uint32_t> indices;
     };
     struct Instance {
         float model[16];
@@ -113,6 +122,7 @@ private:
         bool twoSided;  // meshes built by code are drawn from both sides, unless closed
         bool castShadows;
         bool far = false;  // drawn with one shadow tap
+        bool sunlit = false;  // no shadow can fall on it: drawn with none
         auto operator<=>(const BatchKey&) const = default;
     };
     struct Batch {
@@ -146,8 +156,9 @@ private:
 
     // A mesh is cut into chunks of `cellSize` metres when that is above 0 (its distant
     // copy: the cells of the mesh it stands for, `parent`, whose vertices it may share).
+    // `keepIndices`: the chunks' indices stay on the processor side too.
     GpuMesh& upload(const std::shared_ptr<const MeshData>& mesh, bool primitive, float cellSize = 0,
-                    const MeshData* parent = nullptr);
+                    const MeshData* parent = nullptr, bool keepIndices = false);
     void release(const std::function<bool(const GpuMesh&)>& unwanted);
     // Round primitives are drawn from lighter copies by their radius in pixels on screen,
     // and into the shadow maps by their radius in the maps' texels.
@@ -160,11 +171,29 @@ private:
     // A shadow map of width x height texels, cleared, and its framebuffer.
     void makeShadowMap(GLuint& tex, GLuint& fbo, int width, int height);
     void releaseShadowMaps();
+    // The cells of the frame's shadow map grid under the casters' boxes seen from the sun.
+    void markFootprints(const Mat4& lightViewProj);
+    // The cells a box (`min`..`max` under `toLight`, to the light's clip space) covers seen
+    // from the sun, grown by `grow` (the light's clip units); false when it is outside the shadow map.
+    static bool footprintCells(const Mat4& toLight, const Vec3& min, const Vec3& max, float grow, int& x0, int& y0, int& x1,
+                               int& y1);
+    // Whether no shadow can fall anywhere on a world box: it lies under no caster's box
+    // seen from the sun, or outside the shadow map, or the view has no shadows.
+    bool inSun(const Vec3& centre, const Vec3& extent) const;
+    // Adds the indices of a finer copy's `squares` in `viewProj`'s view under `model` to this frame's
+    // lists, those where no shadow can fall to `finerOpen_`, the others to `finerShaded_`;
+    // when none is in the open it adds nothing and says so.
+    bool sortFiner(const GpuMesh& finer, const std::vector<int>& squares, const Mat4& model, const Mat4& viewProj);
     // Whether all of a world box is further than `distance` from the camera.
     bool beyond(const Vec3& centre, const Vec3& extent, float distance) const;
 
-    GLuint litProgram_ = 0, litFarProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
+    // Lit with four shadow taps, with one, with none.
+    GLuint litPrograms_[3] = {0, 0, 0};
+    GLuint depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
+    // This frame's lists of a finer copy's squares to draw, and the buffer they go in.
+    GLuint finerIbo_ = 0;
+    std::vector<std::uint32_t> finerOpen_, finerShaded_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
     // Made when first drawn; they go with the scene.
@@ -174,6 +203,11 @@ private:
     // This frame's camera and the distance from it beyond which one shadow tap does.
     Vec3 camPos_{0};
     float farFrom_ = 0;
+    // The frame's light and, over its shadow map's grid, how many cells some caster's box
+    // covers counted from the corner (summed both ways); `footprintCover_` is scratch.
+    bool shadows_ = false;
+    Mat4 lightViewProj_{1.0f};
+    std::vector<int> footprints_, footprintCover_;
     float pixelsPerRadian_ = 1;
     // The static map's light box (light space, texel-snapped) and what it was drawn from.
     Vec3 shadowCentre_{0};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -308,7 +309,9 @@ TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
         renderer.draw(*scene, 256, 256);
         const SceneRenderer::Stats& stats = renderer.lastStats();
         EXPECT_GT(stats.triangles, 0) << c.height;
-        EXPECT_EQ(stats.farTriangles, c.far ? stats.triangles : 0) << c.height;
+        // (Where no shadow can fall, near or far, no tap is taken.)
+        if (c.far) EXPECT_EQ(stats.farTriangles + stats.sunlitTriangles, stats.triangles) << c.height;
+        else EXPECT_EQ(stats.farTriangles, 0) << c.height;
         // Only the ground's pieces in view are drawn: a few of its 2,048 triangles.
         EXPECT_LT(stats.triangles, 2048 / 4) << c.height;
         const int middle = pixel(128, 128)[0], corner = pixel(4, 4)[0];
@@ -711,4 +714,129 @@ TEST(SceneRenderer, OverlapsAreDrawnInTheSceneOrderWhereverTheMeshesLie) {
     }
     MeshLibrary::remove("test/first");
     MeshLibrary::remove("test/second");
+}
+
+namespace {
+
+// Two unit boxes 6 m apart in one mesh cut into 2 m chunks: a big caster drawn by chunks.
+std::shared_ptr<MeshData> twoBlocks() {
+    const auto box = Primitives::meshOrNull("box");
+    auto m = std::make_shared<MeshData>();
+    for (const float x : {-3.0f, 3.0f}) {
+        const auto base = std::uint32_t(m->positions.size());
+        for (const Vec3& p : box->positions) m->positions.push_back(p + Vec3(x, 0, 0));
+        m->normals.insert(m->normals.end(), box->normals.begin(), box->normals.end());
+        for (const std::uint32_t i : box->indices) m->indices.push_back(base + i);
+    }
+    m->chunkSize = 2;
+    m->closed = true;
+    return m;
+}
+
+}  // namespace
+
+// The ground where no caster's box lies between it and the sun is drawn without shadow
+// taps (near the camera square by square, from the plane's finer copy). A box under the
+// ground, whose shadow falls on nothing in view, puts all of it under some caster's box:
+// then every part is drawn with its taps, and the picture must be the same.
+TEST(SceneRenderer, GroundOutsideEveryShadowLooksAsWithItsTaps) {
+    Window window(true);
+    SceneRenderer renderer;
+    MeshLibrary::add("test/blocks", twoBlocks());
+    struct Case {
+        const char* what;
+        const char* camera;  // height above the caster, looking straight down
+        const char* caster;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"a box standing, near", "9", R"({"name": "caster", "position": [6, 1.5, 6], "components": [{"type": "MeshRenderer", "mesh": "box"}]})", false},
+        {"a box moving, near", "9", R"({"name": "caster", "position": [6, 1.5, 6], "components": [{"type": "MeshRenderer", "mesh": "box"}]})", true},
+        {"a big mesh by its chunks", "11", R"({"name": "caster", "position": [6, 1.5, 6], "components": [{"type": "MeshRenderer", "mesh": "test/blocks"}]})", false},
+        {"a box standing, far", "40", R"({"name": "caster", "position": [6, 3, 6], "scale": [4, 4, 4], "components": [{"type": "MeshRenderer", "mesh": "box"}]})", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> views[2];
+        SceneRenderer::Stats stats[2];
+        for (int hidden = 0; hidden < 2; ++hidden) {
+            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [60, 20, 0], "components": [{"type": "Light", "shadowDistance": 80}]},
+  {"name": "cam", "position": [6, )") + c.camera + R"(, 6], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [200, 1, 200], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  )" + c.caster + (hidden ? R"(,
+  {"name": "under", "position": [0, -20, 0], "scale": [400, 1, 400], "components": [{"type": "MeshRenderer", "mesh": "box"}]})" : "") + R"(
+]})", "in-sun.json", "in-sun");
+            renderer.draw(*scene, 256, 256);
+            if (c.moving) {
+                scene->find("caster").setLocalPosition({6.2f, 1.5f, 6});
+                renderer.draw(*scene, 256, 256);
+                EXPECT_EQ(renderer.lastStats().movingCasters, 1) << c.what;
+            }
+            stats[hidden] = renderer.lastStats();
+            views[hidden] = wholeView(256, 256);
+            renderer.sceneUnloading();
+        }
+        EXPECT_GT(stats[0].sunlitTriangles, 0) << c.what;
+        EXPECT_EQ(stats[1].sunlitTriangles, 0) << c.what;
+        // The caster's shadow is there, soft edge and all, the same to the pixel.
+        EXPECT_GT(shadowIn(views[0]).count, 200) << c.what;
+        int differ = 0;
+        for (std::size_t i = 0; i < views[0].size(); ++i) differ += std::abs(int(views[0][i]) - int(views[1][i])) > 1;
+        EXPECT_EQ(differ, 0) << c.what;
+    }
+    MeshLibrary::remove("test/blocks");
+}
+
+// Near the camera a shadow's edge is soft: it ramps from shade to sun one way only, over
+// several pixels, not in steps of the shadow map's texels.
+TEST(SceneRenderer, NearShadowEdgesAreSoftAndEven) {
+    Window window(true);
+    SceneRenderer renderer;
+    // Sun straight down, the camera 1 m over the ground; the box above it casts its
+    // shadow's edge across the middle of the view.
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 1, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "box", "position": [-2.003, 3, 0], "scale": [4, 0.5, 4], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
+]})", "edge.json", "edge");
+    renderer.draw(*scene, 512, 512);
+    ASSERT_EQ(renderer.lastStats().farTriangles, 0);
+    const std::vector<std::uint8_t> view = wholeView(512, 512);
+    std::vector<int> row(512);
+    for (int x = 0; x < 512; ++x) row[std::size_t(x)] = view[std::size_t(256 * 512 + x) * 4];
+    const int shade = *std::min_element(row.begin(), row.end()), sun = *std::max_element(row.begin(), row.end());
+    ASSERT_GT(sun - shade, 60);
+    int between = 0;
+    for (int x = 1; x < 512; ++x) {
+        // One way only, from shade to sun or back, never a step back.
+        EXPECT_GE((row[std::size_t(x)] - row[std::size_t(x - 1)]) * (row.back() - row.front()), 0) << x;
+        between += row[std::size_t(x)] > shade + 4 && row[std::size_t(x)] < sun - 4;
+    }
+    EXPECT_GE(between, 6);
+}
+
+// What is transparent is drawn from the farthest to the nearest, whatever meshes it takes:
+// a small sphere and a big one take different copies (different batches), and the nearer
+// one's colour shows over the other, whichever of them is nearer.
+TEST(SceneRenderer, TransparentThingsBlendFromTheFarthestToTheNearest) {
+    Window window(true);
+    SceneRenderer renderer;
+    struct Case {
+        const char* smallAt;  // the small red sphere's z
+        const char* bigAt;    // the big green one's
+        bool redInFront;
+    };
+    const Case cases[] = {{"-6", "6", true}, {"8", "-2", false}};
+    for (const Case& c : cases) {
+        auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "cam", "position": [0, 0, -10], "components": [{"type": "Camera", "clearColor": [0, 0, 0, 1]}]},
+  {"name": "small", "position": [0, 0, )") + c.smallAt + R"(], "scale": [0.6, 0.6, 0.6], "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": "unlit", "color": [1, 0, 0, 0.6]}]},
+  {"name": "big", "position": [0, 0, )" + c.bigAt + R"(], "scale": [6, 6, 6], "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": "unlit", "color": [0, 1, 0, 0.6]}]}
+]})", "blend.json", "blend");
+        renderer.draw(*scene, 256, 256);
+        const auto p = pixel(128, 128);
+        EXPECT_EQ(p[0] > p[1], c.redInFront) << "red " << int(p[0]) << " green " << int(p[1]) << ", the small sphere at " << c.smallAt;
+        renderer.sceneUnloading();
+    }
 }
