@@ -90,6 +90,7 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
+uniform float uZero;
 in vec3 vBase;
 in vec3 vSun;
 in vec4 vShadow;
@@ -103,7 +104,9 @@ void main() {
 #elif TAPS == 1
     float sh = texture(uShadow, vShadow.xyz);
 #else
-    float sh = 1.0;
+    // Read as the programs with taps read it, so that all three share one triangle setup
+    // in a software driver (made per layout of what a program reads): uZero is never set.
+    float sh = 1.0 + uZero * (vShadow.x + vShadow.y + vShadow.z);
 #endif
     fragColor = vec4(vBase + vSun * sh, vShadow.w);
 }
