@@ -8,13 +8,10 @@ dir="$2"
 prefs="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-corner.XXXXXX")"
 trap 'rm -rf "$prefs"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+. "$(dirname "${BASH_SOURCE[0]}")/play-args.sh"
 for play in "$dir"/*.play; do
-  extra=()
-  first="$(head -n 1 "$play")"
-  case "$first" in
-    "# args:"*) read -r -a extra <<< "${first#\# args:}" ;;
-  esac
-  if ! "$chuchu" --headless --prefs "$prefs" --seed 1 "${extra[@]}" --play "$play"; then
+  play_args "$play"
+  if ! "$chuchu" --headless --prefs "$prefs" "${seed[@]}" "${extra[@]}" --play "$play"; then
     echo "corner-runs.sh: $play failed" >&2
     exit 1
   fi

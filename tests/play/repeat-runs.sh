@@ -12,16 +12,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-repeat.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
-extra=()
-first="$(head -n 1 "$play")"
-case "$first" in
-  "# args:"*) read -r -a extra <<< "${first#\# args:}" ;;
-esac
-# A fixed seed unless the script gives its own: unseeded runs differ by design.
-seed=(--seed 1)
-for arg in "${extra[@]}"; do
-  [ "$arg" = "--seed" ] && seed=()
-done
+. "$(dirname "${BASH_SOURCE[0]}")/play-args.sh"
+play_args "$play"
 
 conditions=("" "LP_NUM_THREADS=0" "GLIBC_TUNABLES=glibc.malloc.tcache_count=0")
 for i in "${!conditions[@]}"; do

@@ -20,18 +20,8 @@ play="$2"
 prefs="$(mktemp -d "${TMPDIR:-/tmp}/chuchu-play.XXXXXX")"
 trap 'rm -rf "$prefs"' EXIT
 
-extra=()
-first="$(head -n 1 "$play")"
-case "$first" in
-  "# args:"*) read -r -a extra <<< "${first#\# args:}" ;;
-esac
-
-# A fixed seed unless the script gives its own, so that every script repeats exactly
-# (the game alone seeds afresh in every run).
-seed=(--seed 1)
-for arg in "${extra[@]}"; do
-  [ "$arg" = "--seed" ] && seed=()
-done
+. "$(dirname "${BASH_SOURCE[0]}")/play-args.sh"
+play_args "$play"
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
