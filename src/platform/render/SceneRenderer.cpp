@@ -384,15 +384,15 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     g.primitive = primitive;
     g.onlyCopy = false;
     const std::size_t n = vertices.positions.size();
-    // 24 bytes a vertex: position, normal in shorts, colour in bytes.
+    // 20 bytes a vertex: position, normal in 10 bits a component (GL_INT_2_10_10_10_REV), colour in bytes.
     struct Vertex {
         float p[3];
-        std::int16_t n[4];
+        std::uint32_t n;
         std::uint8_t c[4];
     };
     std::vector<Vertex> v(shared ? 0 : n);
     auto unorm = [](float x) { return std::uint8_t(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); };
-    auto snorm = [](float x) { return std::int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); };
+    auto snorm10 = [](float x) { return std::uint32_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 511.0f)) & 0x3ffu; };
     g.min = Vec3(0);
     g.max = Vec3(0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -402,7 +402,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         if (shared) continue;
         const Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
-        v[i] = Vertex{{p.x, p.y, p.z}, {snorm(nn.x), snorm(nn.y), snorm(nn.z), 0}, {unorm(c.r), unorm(c.g), unorm(c.b), unorm(c.a)}};
+        v[i] = Vertex{{p.x, p.y, p.z}, snorm10(nn.x) | snorm10(nn.y) << 10 | snorm10(nn.z) << 20,
+                      {unorm(c.r), unorm(c.g), unorm(c.b), unorm(c.a)}};
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shared ? meshes_[parent].vbo : g.vbo);
@@ -412,7 +413,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, n)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, n)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, c)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -479,7 +480,14 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     // What a long track needs while it is uploaded is less with the sorting's lists gone.
     std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(order);
     std::vector<std::uint32_t>().swap(tris);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    // Indices in 16 bits where the vertices allow, below 65,535 (the browser's restart index).
+    g.indexType = n < 65535 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    if (g.indexType == GL_UNSIGNED_SHORT) {
+        const std::vector<std::uint16_t> narrow(idx.begin(), idx.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(std::uint16_t)), narrow.data(), GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
     g.indexCount = GLsizei(idx.size());
     if (keepIndices) g.indices = idx;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -902,8 +910,8 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                             pointed = true;
                         }
                         flushNowAndThen();
-                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                        glDrawElementsInstanced(GL_TRIANGLES, count, from.indexType,
+                                                reinterpret_cast<void*>(std::size_t(first) * from.indexBytes()), 1);
                         ++stats_.drawCalls;
                         if (!view) {
                             stats_.shadowTriangles += count / 3;
@@ -948,7 +956,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
         }
         if (view) use(key.sunlit ? 2 : key.far ? 1 : 0, key);
         pointAt(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, GLsizei(b.instances.size()));
         ++stats_.drawCalls;
         if (!view) stats_.shadowTriangles += std::int64_t(g.indexCount / 3) * std::int64_t(b.instances.size());
         if (view) {

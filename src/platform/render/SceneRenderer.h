@@ -93,6 +93,8 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT when the vertices are few enough
+        std::size_t indexBytes() const { return indexType == GL_UNSIGNED_SHORT ? 2 : 4; }
         Vec3 min{0}, max{0};  // bounds in the mesh's frame
         std::vector<Chunk> chunks;  // empty: drawn whole
         std::vector<std::pair<Vec3, Vec3>> parts;  // closer boxes of the chunks' triangles, min and max

@@ -2,7 +2,8 @@
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
 // scene runs leaves no buffers behind; a mesh only drawn lets go of its arrays and keeps
 // its buffers while it lives; culling never drops what is in view; the static shadow map
-// follows what stands still; the shadow maps are made when first drawn and go with the scene.
+// follows what stands still; the shadow maps are made when first drawn and go with the scene;
+// vertices packed small draw their colours and normals, with 16- or 32-bit indices.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
@@ -838,5 +839,97 @@ TEST(SceneRenderer, TransparentThingsBlendFromTheFarthestToTheNearest) {
         const auto p = pixel(128, 128);
         EXPECT_EQ(p[0] > p[1], c.redInFront) << "red " << int(p[0]) << " green " << int(p[1]) << ", the small sphere at " << c.smallAt;
         renderer.sceneUnloading();
+    }
+}
+
+namespace {
+
+// Two rows of quads 0.8 m wide facing a camera 5 m away: the top row in eight colours, the
+// bottom row white with normals leaning every way. `padding` tiny quads behind the camera
+// come first, so that the rows' vertices are numbered after theirs.
+struct LookQuads {
+    static constexpr int kColumns = 8;
+    std::vector<Color> colors{{0, 0, 0, 1},     {1, 1, 1, 1},       {1, 0, 0, 1},    {0, 1, 0, 1},
+                              {0, 0, 1, 1},     {0.1f, 0.5f, 0.9f, 1}, {0.9f, 0.2f, 0.4f, 1}, {0.3f, 0.7f, 0.05f, 1}};
+    // Each normal's height, then the angle around it (z towards the camera, never away).
+    std::vector<std::pair<float, float>> normals{{-0.6f, 30}, {-0.6f, 120}, {0, 30},     {0, 120},
+                                                 {0.6f, 30},  {0.6f, 120},  {0.95f, 30}, {0.95f, 120}};
+    static float centreX(int column) { return -3.5f + float(column); }
+
+    std::shared_ptr<MeshData> mesh(int padding) const {
+        auto m = std::make_shared<MeshData>();
+        auto quad = [&](Vec3 lo, float size, Vec3 normal, Color c) {
+            const auto b = std::uint32_t(m->positions.size());
+            m->positions.insert(m->positions.end(),
+                                {lo, lo + Vec3(size, 0, 0), lo + Vec3(size, size, 0), lo + Vec3(0, size, 0)});
+            m->normals.insert(m->normals.end(), 4, normal);
+            m->colors.insert(m->colors.end(), 4, c);
+            m->indices.insert(m->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        };
+        for (int i = 0; i < padding / 4; ++i)
+            quad({-400.0f + 800.0f * float(i) / float(padding / 4), 0, -50}, 0.01f, {0, 1, 0}, {1, 0, 1, 1});
+        for (int k = 0; k < kColumns; ++k) {
+            quad({centreX(k) - 0.4f, 0.3f, 0}, 0.8f, {0, 0, -1}, colors[std::size_t(k)]);
+            const auto [y, degrees] = normals[std::size_t(k)];
+            const float r = std::sqrt(1 - y * y), a = glm::radians(degrees);
+            quad({centreX(k) - 0.4f, -1.1f, 0}, 0.8f, {r * std::cos(a), y, -r * std::sin(a)}, {1, 1, 1, 1});
+        }
+        return m;
+    }
+};
+
+}  // namespace
+
+TEST(SceneRenderer, PackedVerticesDrawTheirColoursAndNormals) {
+    Window window(true);
+    SceneRenderer renderer;
+    const LookQuads quads;
+    // Sun straight down and no shadows: a face's light depends on its normal's height only.
+    auto sceneWith = [](const char* material) {
+        return SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadows": false, "intensity": 0.5,
+    "color": [1, 1, 1, 1], "ambient": [0.4, 0.4, 0.4, 1], "groundColor": [0.2, 0.2, 0.2, 1]}]},
+  {"name": "cam", "position": [0, 0, -5], "components": [{"type": "Camera", "clearColor": [0, 0, 1, 1]}]},
+  {"name": "quads", "components": [{"type": "MeshRenderer", "mesh": "test/quads", "color": [1, 1, 1, 1],
+    "material": ")") + material + R"("}]}
+]})", "quads.json", "quads");
+    };
+    const int width = 256, height = 128;
+    // Where a column's middle is on screen, a row up or down.
+    auto at = [&](const std::vector<std::uint8_t>& view, int column, bool top) {
+        const float halfHeight = 5 * std::tan(glm::radians(25.0f)), halfWidth = halfHeight * float(width) / float(height);
+        const int x = int(float(width) * 0.5f * (1 + LookQuads::centreX(column) / halfWidth));
+        const int y = int(float(height) * 0.5f * (1 + (top ? 0.7f : -0.7f) / halfHeight));
+        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+        return std::array<int, 3>{view[i], view[i + 1], view[i + 2]};
+    };
+    // Drawn whole in 16-bit indices, in chunks in 16-bit, in chunks past 65,535 vertices.
+    for (int padding : {0, 20000, 70000}) {
+        MeshLibrary::add("test/quads", quads.mesh(padding));
+        auto unlit = sceneWith("unlit");
+        renderer.draw(*unlit, width, height);
+        const auto colours = wholeView(width, height);
+        for (int k = 0; k < LookQuads::kColumns; ++k) {
+            const Color& c = quads.colors[std::size_t(k)];
+            const auto p = at(colours, k, true);
+            const float want[3] = {c.r, c.g, c.b};
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(p[std::size_t(ch)], std::lround(want[ch] * 255), 1) << "padding " << padding << ", colour " << k;
+        }
+        renderer.sceneUnloading();
+        auto lit = sceneWith("lit");
+        renderer.draw(*lit, width, height);
+        const auto shaded = wholeView(width, height);
+        for (int k = 0; k < LookQuads::kColumns; k += 2) {
+            const auto a = at(shaded, k, false), b = at(shaded, k + 1, false);
+            // Grey, the same for both normals of a height, brighter the higher the normal.
+            EXPECT_NEAR(a[0], a[2], 1) << "padding " << padding << ", normal " << k;
+            EXPECT_NEAR(a[0], b[0], 1) << "padding " << padding << ", normals " << k << " and " << k + 1;
+            if (k > 0) {
+                EXPECT_GT(a[0], at(shaded, k - 2, false)[0] + 10) << "padding " << padding << ", normal " << k;
+            }
+        }
+        renderer.sceneUnloading();
+        MeshLibrary::remove("test/quads");
     }
 }
