@@ -144,9 +144,11 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
     return shared;
 }
 
-std::shared_ptr<const MeshData> Primitives::finerOrNull(const std::string& name) {
-    static const auto finer = std::make_shared<const MeshData>(plane(16 * kFinerSquares));
-    return name == "plane" ? finer : nullptr;
+std::shared_ptr<MeshData> Primitives::finerOrNull(const std::string& name) {
+    if (name != "plane") return nullptr;
+    auto finer = std::make_shared<MeshData>(plane(16 * kFinerSquares));
+    finer->onlyDrawn = true;
+    return finer;
 }
 
 std::shared_ptr<const MeshData> Primitives::lighterOrNull(const std::string& name, float radiusPixels) {

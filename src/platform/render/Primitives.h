@@ -27,8 +27,9 @@ public:
     static constexpr float kSpeckRadiusPixels = 4.0f;
     // The same primitive cut finer, for telling the parts of it a shadow can reach from
     // the rest: the plane's squares each cut into kFinerSquares x kFinerSquares, each of
-    // them its own chunk. Null for the others.
-    static std::shared_ptr<const MeshData> finerOrNull(const std::string& name);
+    // them its own chunk. Null for the others. A new copy each call, only drawn: the
+    // renderer that draws it keeps it, and its arrays go once it is on the GPU.
+    static std::shared_ptr<MeshData> finerOrNull(const std::string& name);
     static constexpr int kFinerSquares = 8;
 };
 

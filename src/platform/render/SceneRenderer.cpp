@@ -489,7 +489,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     }
     g.indexCount = GLsizei(idx.size());
-    if (keepIndices) g.indices = idx;
+    if (keepIndices && g.indexType == GL_UNSIGNED_SHORT) g.indices.assign(idx.begin(), idx.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 0; a < 5; ++a) {
         glEnableVertexAttribArray(GLuint(3 + a));
@@ -578,11 +578,12 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
                         for (std::size_t i = 0; i < g.chunks.size(); ++i) byCell[g.chunks[i].cell] = int(i);
                         g.finerOf.assign(g.chunks.size(), {});
                         const float cellSize = mesh->chunkSize;
-                        for (std::size_t i = 0; i < f.chunks.size(); ++i) {
+                        // Its squares are listed from its kept indices: without them none is.
+                        for (std::size_t i = 0; i < f.chunks.size() && !f.indices.empty(); ++i) {
                             const auto it = byCell.find(cellOf((f.chunks[i].min + f.chunks[i].max) * 0.5f, cellSize));
                             if (it != byCell.end()) g.finerOf[std::size_t(it->second)].push_back(int(i));
                         }
-                        g.finer = finer.get();
+                        g.finer = std::move(finer);
                     }
                 const int material = r->material == "unlit" ? 1 : r->material == "glow" ? 2 : 0;
                 Item item{BatchKey{mesh.get(), material, r->color.a < 0.999f, glm::determinant(Mat4(world)) < 0,
@@ -848,7 +849,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                 m = &found->second;
                 levels.push_back(m);
             }
-            const auto finerFound = view && g.finer && !key.transparent ? meshes_.find(g.finer) : meshes_.end();
+            const auto finerFound = view && g.finer && !key.transparent ? meshes_.find(g.finer.get()) : meshes_.end();
             const GpuMesh* finer = finerFound == meshes_.end() ? nullptr : &finerFound->second;
             // -1 out of view, else 2 x level + 1 when far, or kFromFiner: near and drawn from
             // the finer copy; and the chunk drawn, of that level's mesh.
@@ -933,7 +934,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                     finerOpen_.insert(finerOpen_.end(), finerShaded_.begin(), finerShaded_.end());
                     glBindVertexArray(finer->vao);
                     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finerIbo_);
-                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(finerOpen_.size() * sizeof(std::uint32_t)), finerOpen_.data(),
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(finerOpen_.size() * sizeof(std::uint16_t)), finerOpen_.data(),
                                  GL_STREAM_DRAW);
                     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                     pointAt(b.firstInstance + i);
@@ -941,8 +942,8 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         if (count == 0) continue;
                         use(program, key);
                         flushNowAndThen();
-                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)), 1);
+                        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                                                reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint16_t)), 1);
                         ++stats_.drawCalls;
                         stats_.triangles += count / 3;
                         if (program == 2) stats_.sunlitTriangles += count / 3;

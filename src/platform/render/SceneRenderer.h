@@ -106,11 +106,12 @@ private:
         bool primitive = false;
         // The mesh's arrays were let go once these buffers held them: the buffers stay while it lives.
         bool onlyCopy = false;
-        // A finer copy (the plane's) and, per chunk, the copy's chunks within it.
-        const MeshData* finer = nullptr;
+        // A finer copy (the plane's), held here, and, per chunk, the copy's chunks within it.
+        std::shared_ptr<const MeshData> finer;
         std::vector<std::vector<int>> finerOf;
         // The index buffer's contents, kept for a finer copy: its squares are drawn by lists.
-        std::vector<std::uint32_t> indices;
+        // Only in 16 bits: a copy with more vertices than those can number is not kept.
+        std::vector<std::uint16_t> indices;
     };
     struct Instance {
         float model[16];
@@ -195,7 +196,7 @@ private:
     GLuint instanceVbo_ = 0, skyVao_ = 0;
     // This frame's lists of a finer copy's squares to draw, and the buffer they go in.
     GLuint finerIbo_ = 0;
-    std::vector<std::uint32_t> finerOpen_, finerShaded_;
+    std::vector<std::uint16_t> finerOpen_, finerShaded_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
     // Made when first drawn; they go with the scene.
