@@ -6,6 +6,9 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace chuchu {
 
 namespace {
@@ -76,7 +79,11 @@ bool SvgPictures::intrinsicSize(const std::string& name, Vec2& size) {
 bool SvgPictures::draw(const std::string& name, int width, int height, Image& out) {
     Entry* e = entryOrNull(name);
     if (!e || !e->handle || width <= 0 || height <= 0) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // Drawn straight into the picture's own pixels, turned to RGBA in place after: one
+    // copy of a picture the screen's size in memory while it is drawn, not two.
+    out = Image(width, height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(out.rgba.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, double(width), double(height)};
     GError* error = nullptr;
@@ -95,24 +102,20 @@ bool SvgPictures::draw(const std::string& name, int width, int height, Image& ou
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    if (ok) {
-        out = Image(width, height);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = row[x];  // premultiplied ARGB in native order
-                std::uint8_t* q = out.pixel(x, y);
-                q[0] = std::uint8_t(p >> 16);
-                q[1] = std::uint8_t(p >> 8);
-                q[2] = std::uint8_t(p);
-                q[3] = std::uint8_t(p >> 24);
-            }
-        }
-    }
     cairo_surface_destroy(surface);
-    return ok;
+    if (!ok) {
+        out = Image{};
+        return false;
+    }
+    for (std::uint8_t* q = out.rgba.data(); q != out.rgba.data() + out.rgba.size(); q += 4) {
+        std::uint32_t p;  // premultiplied ARGB in native order
+        std::memcpy(&p, q, 4);
+        q[0] = std::uint8_t(p >> 16);
+        q[1] = std::uint8_t(p >> 8);
+        q[2] = std::uint8_t(p);
+        q[3] = std::uint8_t(p >> 24);
+    }
+    return true;
 }
 
 }  // namespace chuchu
