@@ -357,8 +357,11 @@ void SceneRenderer::sceneUnloading() {
     staticBatches_.clear();
     items_.clear();
     still_.clear();
-    // The menu draws no 3D view under its pictures: the next scene makes its maps again.
-    releaseShadowMaps();
+    // The maps stay for the next scene, which draws its still casters into them afresh:
+    // maps made anew for each scene held 8 MiB more at a level's peak (the last scene's,
+    // though deleted, not yet let go by the driver).
+    patches_.clear();
+    staticValid_ = false;
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
 }
 

@@ -69,7 +69,8 @@ public:
     // drawn from its distant copy; and so on down the copy's own copies.
     static constexpr float kDetailPixels = 2.5f;
 
-    // The scene is going: the buffers of the meshes it built go with it. Primitives stay,
+    // The scene is going: the buffers of the meshes it built go with it (the shadow maps
+    // stay, drawn again for the next scene). Primitives stay,
     // shared by every scene; a built mesh still wanted is uploaded again when drawn, and
     // one whose arrays were let go after its upload keeps its buffers until it is gone.
     void sceneUnloading();
@@ -199,7 +200,7 @@ private:
     std::vector<std::uint16_t> finerOpen_, finerShaded_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
-    // Made when first drawn; they go with the scene.
+    // Made when first drawn; they stay from one scene to the next.
     GLuint shadowTex_ = 0, shadowFbo_ = 0, underTex_ = 0, underFbo_ = 0;
     int underWidth_ = 0, underHeight_ = 0;
     int shadowSize_ = 2048;

@@ -2,7 +2,7 @@
 // the primitives every scene shares stay, and a mesh rebuilt or dropped while its
 // scene runs leaves no buffers behind; a mesh only drawn lets go of its arrays and keeps
 // its buffers while it lives; culling never drops what is in view; the static shadow map
-// follows what stands still; the shadow maps are made when first drawn and go with the scene;
+// follows what stands still; the shadow maps are made when first drawn and serve the next scene;
 // vertices packed small draw their colours and normals, with 16- or 32-bit indices.
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/Primitives.h"
@@ -208,9 +208,9 @@ TEST(SceneRenderer, StaticShadowsAreDrawnAgainOnlyWhenWhatStandsStillChanges) {
 
 // What moves is drawn over the still shadows, which come back where it was: every still
 // shadow stays. One map is made when a view with shadows is first drawn, with a patch no
-// bigger than what moves for the still shadows under it, and they go with their scene;
-// the next scene's shadows are as before.
-TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheScene) {
+// bigger than what moves for the still shadows under it, and they stay for the next
+// scene, which shows none of the last one's shadows; a scene loaded again casts them as before.
+TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapServesTheNextScene) {
     Window window(true);
     SceneRenderer renderer;
     const char* text = R"({"objects": [
@@ -265,21 +265,37 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapsGoWithTheSc
 
     renderer.sceneUnloading();
     scene.reset();
-    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
+    // The map stays for the next scene.
+    const std::size_t kept = renderer.shadowMapBytes();
+    EXPECT_GE(kept, map);
     // A view without shadows makes no map.
     auto shadeless = SceneLoader::loadText(R"({"objects": [
   {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadows": false}]},
   {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "still", "position": [0, 15, 0], "components": [{"type": "MeshRenderer", "mesh": "box"}]}
 ]})", "shadeless.json", "shadeless");
-    renderer.draw(*shadeless, 64, 64);
-    EXPECT_EQ(renderer.shadowMapBytes(), 0u);
-    renderer.sceneUnloading();
+    {
+        SceneRenderer fresh;
+        fresh.draw(*shadeless, 64, 64);
+        EXPECT_EQ(fresh.shadowMapBytes(), 0u);
+        fresh.sceneUnloading();
+    }
     shadeless.reset();
+    // The next scene's ground, with nothing over it, shows none of the last scene's shadows.
+    auto bare = SceneLoader::loadText(R"({"objects": [
+  {"name": "sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowDistance": 20}]},
+  {"name": "cam", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]}
+]})", "bare.json", "bare");
+    renderer.draw(*bare, 64, 64);
+    EXPECT_EQ(renderer.shadowMapBytes(), kept) << "no second map";
+    EXPECT_FALSE(shadedAt(32, 32)) << "the last scene's still box";
+    renderer.sceneUnloading();
+    bare.reset();
 
     scene = SceneLoader::loadText(text, "first-move.json", "first-move");
     renderer.draw(*scene, 64, 64);
-    EXPECT_EQ(renderer.shadowMapBytes(), map);
+    EXPECT_EQ(renderer.shadowMapBytes(), kept);
     EXPECT_EQ(pixel(32, 32), first) << "the still box's shadow in the scene loaded again";
     scene->find("mover").setLocalPosition({2.0f, 15, 3});
     renderer.draw(*scene, 64, 64);
