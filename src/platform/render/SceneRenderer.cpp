@@ -359,7 +359,7 @@ void SceneRenderer::sceneUnloading() {
     still_.clear();
     // The maps stay for the next scene, which draws its still casters into them afresh:
     // maps made anew for each scene held 8 MiB more at a level's peak (the last scene's,
-    // though deleted, not yet let go by the driver).
+    // though deleted, was still held by the driver).
     patches_.clear();
     staticValid_ = false;
     release([](const GpuMesh& g) { return !g.primitive && !(g.onlyCopy && !g.source.expired()); });
