@@ -5,6 +5,7 @@
 #include "platform/app/ModuleRegistry.h"
 #include "platform/render/FontChain.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
@@ -25,6 +26,9 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     // run, GCC 12's leak checker crashes at exit ("Tracer caught signal 11") while it
     // stops the program's threads, in a renderer test run by CTest every time.
     std::jthread fonts([] { FontChain::shared(); });
+    // The ground's finer copy (a few milliseconds to build) is the other thing a first
+    // 3D frame makes that needs no GL.
+    std::jthread ground([] { Primitives::finerOrNull("plane"); });
 #endif
     window_ = std::make_unique<Window>(headless);
     try {

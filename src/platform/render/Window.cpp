@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace chuchu {
 
@@ -31,6 +33,15 @@ Vec2 Window::headlessSize() {
 }
 
 Window::Window(bool headless) : headless_(headless) {
+    std::function<void()> job = App::takeJobWhileWindowOpens();
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+    // Joined as the constructor returns or throws.
+    std::jthread worker;
+    if (job) worker = std::jthread(std::move(job));
+#else
+    // No second thread here (see the fonts' worker in Renderer.cpp).
+    if (job) job();
+#endif
 #ifndef __EMSCRIPTEN__
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif  // the browser's one driver draws into the page's canvas, headless or not
