@@ -16,6 +16,10 @@
 #include <functional>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace chuchu {
 
 Vec2 Window::headlessSize() {
@@ -37,7 +41,15 @@ Window::Window(bool headless) : headless_(headless) {
 #if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
     // Joined as the constructor returns or throws.
     std::jthread worker;
-    if (job) worker = std::jthread(std::move(job));
+    if (job)
+        worker = std::jthread([job = std::move(job)] {
+            job();
+#ifdef __GLIBC__
+            // What the job let go of lies in this thread's own heap, which no other
+            // thread takes from: handed back to the system, not kept for the game's life.
+            malloc_trim(0);
+#endif
+        });
 #else
     // No second thread here (see the fonts' worker in Renderer.cpp).
     if (job) job();
