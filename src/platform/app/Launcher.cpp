@@ -241,21 +241,25 @@ int Launcher::run(const CommandLine& o) {
     const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
     // A player's start reads the first scene while the window opens: its objects need
     // no window, and the driver's loading keeps the window's thread busy meanwhile.
-    // Installed as before, once every module is there. (A play script is read after
-    // the modules, and may change what a scene's objects do: its runs read it after.)
+    // Installed as before, once every module is there. (A play script is read after the
+    // modules and marks the run as scripted, which some objects ask: such runs read the
+    // scene afterwards, as before.)
     FirstScene early;
     if (!o.headless && o.playScript.empty()) App::setJobWhileWindowOpens([&early, &first] { early.read(first); });
-    try {
-        ModuleRegistry::installAll(engine);
-    } catch (const ModuleError& e) {
-        App::setJobWhileWindowOpens({});
-        return stop(e.what());
-    } catch (const std::exception& e) {
-        App::setJobWhileWindowOpens({});
-        return stop(std::string("cannot start: ") + e.what());
+    {
+        // Taken back once the modules are made, however that ends: a job no window took
+        // (no render module in this game) is not left for a later one; the scene is read below.
+        struct TakeBack {
+            ~TakeBack() { App::setJobWhileWindowOpens({}); }
+        } takeBack;
+        try {
+            ModuleRegistry::installAll(engine);
+        } catch (const ModuleError& e) {
+            return stop(e.what());
+        } catch (const std::exception& e) {
+            return stop(std::string("cannot start: ") + e.what());
+        }
     }
-    // No window took it (no render module in this game): read it below.
-    App::setJobWhileWindowOpens({});
 
     // A bad script is found before any scene runs, once every module has registered
     // what scripts may read.
