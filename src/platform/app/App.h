@@ -61,8 +61,8 @@ public:
 
     // Work that needs no window, run while the game's next window opens (the window
     // runs it, see Window.h): loading the GL driver keeps the opening thread busy for
-    // tens of milliseconds. One job at a time; an empty one takes back a job that no
-    // window has taken.
+    // tens of milliseconds. The job keeps what it throws (it may run on a worker). One
+    // job at a time; an empty one takes back a job that no window has taken.
     static void setJobWhileWindowOpens(std::function<void()> job);
     static std::function<void()> takeJobWhileWindowOpens();
 };
