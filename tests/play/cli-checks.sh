@@ -48,6 +48,20 @@ CHUCHU_DATA="$fixtures/data" check broken-scene 2 "missing object \"ghost\"" -- 
 once broken-scene "broken.json: object \"a\": key \"SampleBlinker.target\": refers to a missing object \"ghost\""
 check bad-pref 2 "is not KEY=VALUE" -- --headless --pref "bad key=1"
 
+# A player's start reads its first scene on a worker while the window opens: what it
+# made is what a run reading it on the main thread (headless) shows, and a scene that
+# cannot be read stops the start with its one line, as there.
+CHUCHU_DATA="$fixtures/data" check window-first-scene 0 "" -- --prefs "$work/p" --scene still --frames 1 --screenshot "$work/window.png"
+CHUCHU_DATA="$fixtures/data" check headless-first-scene 0 "" -- --headless --prefs "$work/p" --scene still --frames 1 --screenshot "$work/headless.png"
+if ! cmp -s "$work/window.png" "$work/headless.png"; then
+  echo "FAIL window-first-scene: the window's first scene is not the picture the headless run shows" >&2
+  failures=$((failures + 1))
+fi
+CHUCHU_DATA="$fixtures/data" check window-broken-scene 2 "missing object \"ghost\"" -- --prefs "$work/p" --scene broken --frames 1
+once window-broken-scene "broken.json: object \"a\": key \"SampleBlinker.target\": refers to a missing object \"ghost\""
+check window-missing-scene 2 "cannot read the scene file" -- --prefs "$work/p" --scene nowhere --frames 1
+once window-missing-scene "nowhere.json: cannot read the scene file"
+
 # --pref lands in the store before the game starts, and stays.
 check pref-set 0 "" -- --headless --prefs "$work/p" --scene sample --frames 1 --pref nivelMax=3 --pref rateit=1
 if ! grep -q "^nivelMax=3 " "$work/p/preferences.txt" || ! grep -q "^rateit=1 " "$work/p/preferences.txt"; then

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace chuchu {
 
@@ -199,9 +200,13 @@ void App::clearOpenedUrls() { state().openedUrls.clear(); }
 
 namespace {
 bool scriptedRun_ = false;
-}
+std::function<void()> jobWhileWindowOpens_;
+}  // namespace
 
 void App::setScriptedRun(bool scripted) { scriptedRun_ = scripted; }
 bool App::scriptedRun() { return scriptedRun_; }
+
+void App::setJobWhileWindowOpens(std::function<void()> job) { jobWhileWindowOpens_ = std::move(job); }
+std::function<void()> App::takeJobWhileWindowOpens() { return std::exchange(jobWhileWindowOpens_, {}); }
 
 }  // namespace chuchu

@@ -7,6 +7,7 @@
 //   chuchu::App::setScreenSleepNever();
 //   chuchu::App::openUrl(link);
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     // after a pause) stay off unless the script asks for them.
     static void setScriptedRun(bool scripted);
     static bool scriptedRun();
+
+    // Work that needs no window, run while the game's next window opens (the window
+    // runs it, see Window.h): loading the GL driver keeps the opening thread busy for
+    // tens of milliseconds. The job keeps what it throws (it may run on a worker). One
+    // job at a time; an empty one takes back a job that no window has taken.
+    static void setJobWhileWindowOpens(std::function<void()> job);
+    static std::function<void()> takeJobWhileWindowOpens();
 };
 
 }  // namespace chuchu

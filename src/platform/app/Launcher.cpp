@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/app/ModuleRegistry.h"
 #include "platform/app/Preferences.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/script/PlayScript.h"
 #include "platform/script/ScriptHooks.h"
 #include "platform/script/Trace.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +82,34 @@ void yieldNowAndThen() {
     last = Clock::now();
 #endif
 }
+
+// The first scene, read on another thread: what it made or why it failed, handed to
+// the engine on the main thread.
+struct FirstScene {
+    bool done = false;
+    std::unique_ptr<Scene> scene;
+    std::exception_ptr failure;
+
+    void read(const std::string& name) {
+        try {
+            scene = SceneLoader::load(name);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    }
+    // As Engine::loadSceneNow: a fault in the data is `error`, anything else is thrown.
+    bool install(Engine& engine, std::string& error) {
+        try {
+            if (failure) std::rethrow_exception(failure);
+            engine.adoptScene(std::move(scene));
+            return true;
+        } catch (const DataError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+};
 
 int stop(const std::string& line, int status = kExitBad) {
     Log::dataError(line);
@@ -207,12 +238,27 @@ int Launcher::run(const CommandLine& o) {
     Engine engine(settings);
     // A headless run never sends a child out of the game: links are only recorded.
     App::setRecordUrls(o.headless);
-    try {
-        ModuleRegistry::installAll(engine);
-    } catch (const ModuleError& e) {
-        return stop(e.what());
-    } catch (const std::exception& e) {
-        return stop(std::string("cannot start: ") + e.what());
+    const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
+    // A player's start reads the first scene while the window opens: its objects need
+    // no window, and the driver's loading keeps the window's thread busy meanwhile.
+    // Installed as before, once every module is there. (A play script is read after the
+    // modules and marks the run as scripted, which some objects ask: such runs read the
+    // scene afterwards, as before.)
+    FirstScene early;
+    if (!o.headless && o.playScript.empty()) App::setJobWhileWindowOpens([&early, &first] { early.read(first); });
+    {
+        // Taken back once the modules are made, however that ends: a job no window took
+        // (no render module in this game) is not left for a later one; the scene is read below.
+        struct TakeBack {
+            ~TakeBack() { App::setJobWhileWindowOpens({}); }
+        } takeBack;
+        try {
+            ModuleRegistry::installAll(engine);
+        } catch (const ModuleError& e) {
+            return stop(e.what());
+        } catch (const std::exception& e) {
+            return stop(std::string("cannot start: ") + e.what());
+        }
     }
 
     // A bad script is found before any scene runs, once every module has registered
@@ -238,9 +284,8 @@ int Launcher::run(const CommandLine& o) {
     }
 
     engine.setFallbackScene(CommandLine::kFallbackScene);
-    const std::string first = o.scene.empty() ? CommandLine::kStartupScene : o.scene;
     std::string error;
-    if (!engine.loadSceneNow(first, error)) return stop(error);
+    if (!(early.done ? early.install(engine, error) : engine.loadSceneNow(first, error))) return stop(error);
 
     int status = 0;
     if (script) {

@@ -5,6 +5,7 @@
 #include "platform/app/ModuleRegistry.h"
 #include "platform/render/FontChain.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
@@ -24,7 +25,12 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     // Not in the browser (no threads), nor under AddressSanitizer: once this worker has
     // run, GCC 12's leak checker crashes at exit ("Tracer caught signal 11") while it
     // stops the program's threads, in a renderer test run by CTest every time.
-    std::jthread fonts([] { FontChain::shared(); });
+    // The same worker then builds the ground's finer copy (a few milliseconds), the
+    // other thing a first 3D frame makes that needs no GL.
+    std::jthread fonts([] {
+        FontChain::shared();
+        Primitives::finerOrNull("plane");
+    });
 #endif
     window_ = std::make_unique<Window>(headless);
     try {

@@ -13,6 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace chuchu {
 
@@ -31,6 +37,23 @@ Vec2 Window::headlessSize() {
 }
 
 Window::Window(bool headless) : headless_(headless) {
+    std::function<void()> job = App::takeJobWhileWindowOpens();
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+    // Joined as the constructor returns or throws.
+    std::jthread worker;
+    if (job)
+        worker = std::jthread([job = std::move(job)] {
+            job();
+#ifdef __GLIBC__
+            // What the job let go of lies in this thread's own heap, which no other
+            // thread takes from: handed back to the system, not kept for the game's life.
+            malloc_trim(0);
+#endif
+        });
+#else
+    // No second thread here (see the fonts' worker in Renderer.cpp).
+    if (job) job();
+#endif
 #ifndef __EMSCRIPTEN__
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif  // the browser's one driver draws into the page's canvas, headless or not

@@ -21,7 +21,10 @@ class Scene;
 
 class Window {
 public:
-    // Throws ModuleError with one line when no window can be had (no display).
+    // Throws ModuleError with one line when no window can be had (no display). Runs
+    // App's job while it opens, on a worker; returns, or throws, once the job is done.
+    // In the browser (no threads) and under AddressSanitizer the job runs first, on
+    // this thread.
     explicit Window(bool headless);
     ~Window();
     Window(const Window&) = delete;
