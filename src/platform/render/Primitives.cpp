@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <utility>
 
 namespace chuchu {
 
@@ -144,11 +146,31 @@ std::shared_ptr<const MeshData> Primitives::meshOrNull(const std::string& name) 
     return shared;
 }
 
-std::shared_ptr<MeshData> Primitives::finerOrNull(const std::string& name) {
-    if (name != "plane") return nullptr;
-    auto finer = std::make_shared<MeshData>(plane(16 * kFinerSquares));
+namespace {
+std::shared_ptr<MeshData> makeFinerPlane() {
+    auto finer = std::make_shared<MeshData>(plane(16 * Primitives::kFinerSquares));
     finer->onlyDrawn = true;
     return finer;
+}
+
+// The plane's finer copy made ahead (on a worker at start), taken by the first renderer.
+std::mutex madeAheadMutex;
+std::shared_ptr<MeshData> madeAhead;
+}  // namespace
+
+void Primitives::makeFinerAhead() {
+    auto finer = makeFinerPlane();
+    const std::lock_guard lock(madeAheadMutex);
+    if (!madeAhead) madeAhead = std::move(finer);
+}
+
+std::shared_ptr<MeshData> Primitives::finerOrNull(const std::string& name) {
+    if (name != "plane") return nullptr;
+    {
+        const std::lock_guard lock(madeAheadMutex);
+        if (madeAhead) return std::exchange(madeAhead, nullptr);
+    }
+    return makeFinerPlane();
 }
 
 std::shared_ptr<const MeshData> Primitives::lighterOrNull(const std::string& name, float radiusPixels) {

@@ -30,6 +30,9 @@ public:
     // them its own chunk. Null for the others. A new copy each call, only drawn: the
     // renderer that draws it keeps it, and its arrays go once it is on the GPU.
     static std::shared_ptr<MeshData> finerOrNull(const std::string& name);
+    // Makes the plane's finer copy ahead, for the next finerOrNull("plane") to take (from
+    // any thread: a worker at start, while the window opens).
+    static void makeFinerAhead();
     static constexpr int kFinerSquares = 8;
 };
 

@@ -29,7 +29,7 @@ Renderer::Renderer(bool headless) : headless_(headless), fixedScale_(ViewScale::
     // other thing a first 3D frame makes that needs no GL.
     std::jthread fonts([] {
         FontChain::shared();
-        Primitives::finerOrNull("plane");
+        Primitives::makeFinerAhead();
     });
 #endif
     window_ = std::make_unique<Window>(headless);
