@@ -109,6 +109,11 @@ private:
         std::vector<std::vector<int>> finerOf;
         // The index buffer's contents, kept for a finer copy: its squares are drawn by lists.
         std::vector<std::uint32_t> indices;
+        // A big closed mesh's triangles' planes (unit normal, offset), in the index buffer's
+        // order: in the view its chunks are drawn by lists of the triangles facing the camera
+        // (from `indices`), as a software renderer culls the others only after their vertices
+        // are shaded and they are set up.
+        std::vector<Vec4> planes;
     };
     struct Instance {
         float model[16];
@@ -191,9 +196,10 @@ private:
     GLuint litPrograms_[3] = {0, 0, 0};
     GLuint depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
-    // This frame's lists of a finer copy's squares to draw, and the buffer they go in.
+    // This frame's lists of a finer copy's squares to draw, and the buffer they and a big
+    // mesh's lists of faces towards the camera go in.
     GLuint finerIbo_ = 0;
-    std::vector<std::uint32_t> finerOpen_, finerShaded_;
+    std::vector<std::uint32_t> finerOpen_, finerShaded_, facing_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
     // Made when first drawn; they go with the scene.
