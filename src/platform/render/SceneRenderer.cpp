@@ -894,13 +894,12 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                 }
                 auto programOf = [&](std::size_t k) { return sunlit[k] ? 2 : state[k] % 2 == 0 ? 0 : 1; };
                 // Culled on this side, each level's triangles facing the camera go in one list
-                // for the frame, its runs drawn from it: the camera in the mesh's frame (a
-                // mirrored one turns the faces inside out). A face nearly edge on stays.
+                // for the frame, its runs drawn from it: the camera in the mesh's frame is on
+                // the outer side of a face it sees, mirrored or not. A face nearly edge on stays.
                 const bool cull = view && !key.twoSided && std::all_of(levels.begin(), levels.end(), [](const GpuMesh* l) {
                     return !l->planes.empty();
                 });
                 const Vec4 eye = cull ? glm::inverse(m) * Vec4(camPos_, 1) : Vec4(0);
-                const float facingSign = key.mirrored ? -1.0f : 1.0f;
                 struct Run {
                     int sweep, program;
                     GLsizei first, count;
@@ -930,7 +929,7 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         }
                         const auto listed = GLsizei(facing_.size());
                         for (GLsizei t = first; t < first + count; t += 3)
-                            if (facingSign * glm::dot(from.planes[std::size_t(t / 3)], eye) > -kFacingTolerance)
+                            if (glm::dot(from.planes[std::size_t(t / 3)], eye) > -kFacingTolerance)
                                 facing_.insert(facing_.end(), from.indices.begin() + t, from.indices.begin() + t + 3);
                         if (const auto n = GLsizei(facing_.size()) - listed; n > 0) runs.push_back({sweep, program, listed, n});
                     }
