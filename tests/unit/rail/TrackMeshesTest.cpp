@@ -198,7 +198,8 @@ std::shared_ptr<MeshData> alone(const MeshData& m, bool closed) {
 
 // Drawn with back faces culled, the track and its copy for far away (each alone, from
 // near) look the same as drawn from both sides wherever a camera can be: no face it
-// sees is missing (through a missing one the inside of the far wall would show). Seen
+// sees is missing (through a missing one the inside of the far wall would show), though
+// those turned away from it are left out before they are sent. Seen
 // from below where it lies on the ground, it has no underside. (No shadows: an open
 // mesh's are drawn from both sides, with ties of a texel here and there; a closed one's
 // only from its faces towards the sun, and none of the faces left out faces the sun.)
@@ -228,6 +229,7 @@ TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
         };
         for (const View& v : views) {
             std::vector<std::uint8_t> seen[2];
+            std::int64_t sent[2] = {0, 0};
             for (int k = 0; k < 2; ++k) {
                 auto scene = SceneLoader::loadText(std::string(R"({"objects": [
       {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
@@ -238,10 +240,14 @@ TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
     ]})",
                                                    "track.json", "track");
                 renderer.draw(*scene, 192, 128);
-                EXPECT_GT(renderer.lastStats().triangles, 0) << v.what;
+                sent[k] = renderer.lastStats().triangles;
+                EXPECT_GT(sent[k], 0) << v.what;
                 seen[k] = wholeView(192, 128);
                 renderer.sceneUnloading();
             }
+            // Closed, the faces turned away from the camera (a block's far sides, the
+            // undersides, a third or more of what is in view) are not even sent.
+            EXPECT_LT(sent[0], sent[1] * 3 / 4) << v.what << (level == track.get() ? "" : ", far copy");
             const int apart = pixelsApart(seen[0], seen[1]);
             if (v.same) {
                 // A pixel or two where the far side's inside ties in depth with a face in front.
