@@ -931,7 +931,13 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         for (GLsizei t = first; t < first + count; t += 3)
                             if (glm::dot(from.planes[std::size_t(t / 3)], eye) > -kFacingTolerance)
                                 facing_.insert(facing_.end(), from.indices.begin() + t, from.indices.begin() + t + 3);
-                        if (const auto n = GLsizei(facing_.size()) - listed; n > 0) runs.push_back({sweep, program, listed, n});
+                        // Runs apart in the mesh's buffer may follow each other in the list: one draw.
+                        const auto n = GLsizei(facing_.size()) - listed;
+                        if (n == 0) continue;
+                        if (!runs.empty() && runs.back().sweep == sweep && runs.back().program == program)
+                            runs.back().count += n;
+                        else
+                            runs.push_back({sweep, program, listed, n});
                     }
                 }
                 if (cull && !facing_.empty()) {
