@@ -426,6 +426,11 @@ TEST(SceneRenderer, BigMeshChunksAreDrawnOnceFromTheLevelTheirDistanceCalls) {
             EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 2 + 11 * 2) << name << " " << round;
             EXPECT_EQ(stats.middleTriangles, 5 * 2) << name << " " << round;
             EXPECT_EQ(stats.distantTriangles, 11 * 2) << name << " " << round;
+            // Besides the sky: open, a draw a run of cells next to each other in a level's
+            // buffer (cells 0-1 near, 2 and 5 far from the mesh; 3-4, 6-7 and 12 from the
+            // middle copy; 8-11 and 13-19 from the far one); closed, from the frame's list,
+            // one a level and program.
+            EXPECT_EQ(stats.drawCalls, 1 + (c.closed ? 4 : 8)) << name << " " << round;
             // Along the middle of the view, from the bottom up to the strip's far end: no gap,
             // and each cell in its level's colour.
             for (int y = 0; y < 120; ++y) EXPECT_LT(pixel(128, y)[2], 50) << name << " " << round << " row " << y;
