@@ -11,9 +11,11 @@ namespace {
 using namespace track_height;
 
 constexpr float kFrameStep = 0.5f;
-// The distant copy: the sleepers' colour blended into the ballast's (they cover about a
-// quarter of its top).
+// The distant copy: the sleepers' and rails' colours blended into the ballast's (the
+// sleepers cover about a quarter of its top, but seen from a camera riding low their long
+// sides stack up; the rails, under half a pixel there, show as a grey sheen).
 constexpr float kSleeperShare = 0.65f;
+constexpr float kRailShare = 0.15f;
 constexpr float kSleeperSpacing = 0.6f;
 constexpr float kSleeperLength = 1.7f;
 constexpr float kSleeperDepth = 0.22f;
@@ -276,18 +278,21 @@ std::vector<float> TrackMeshes::drawnStations(const TrackPlan& plan, int segment
 std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
     auto m = std::make_shared<MeshData>();
     // Three looks by distance, each the lighter copy of the one before: in the middle
-    // distance the sleepers have no ends, far away they are under a pixel and there are
-    // none. Every copy's rails and ballast, and the middle copy's sleepers, are the
-    // mesh's own triangles, so that wherever the chunks of two of them meet they join
-    // without a gap; the middle copy is only indices into the mesh's vertices.
+    // distance the sleepers have no ends, far away they and the rails are under a pixel
+    // and there are none, only the ballast. Every copy's rails and ballast, and the middle
+    // copy's sleepers, are the mesh's own triangles, so that wherever the chunks of two of
+    // them meet they join without a gap; the middle copy is only indices into the mesh's
+    // vertices.
     auto middle = std::make_shared<MeshData>();
     auto distant = std::make_shared<MeshData>();
     middle->closed = distant->closed = true;
     middle->sharesVertices = true;
     const Vec3 up(0, 1, 0);
-    const Color blend{kBallastColor.r + (kSleeperColor.r - kBallastColor.r) * kSleeperShare,
-                      kBallastColor.g + (kSleeperColor.g - kBallastColor.g) * kSleeperShare,
-                      kBallastColor.b + (kSleeperColor.b - kBallastColor.b) * kSleeperShare, 1};
+    auto blended = [](float ballast, float sleeper, float rail) {
+        return (ballast + (sleeper - ballast) * kSleeperShare) * (1 - kRailShare) + rail * kRailShare;
+    };
+    const Color blend{blended(kBallastColor.r, kSleeperColor.r, kRailColor.r), blended(kBallastColor.g, kSleeperColor.g, kRailColor.g),
+                      blended(kBallastColor.b, kSleeperColor.b, kRailColor.b), 1};
     struct Sweep {
         std::vector<Frame> frames;
         std::vector<char> raised;
@@ -317,7 +322,7 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         return false;
     };
     // Every array allocated once at its size.
-    std::size_t swept = 0, sleepers = 0;
+    std::size_t swept = 0, ballast = 0, sleepers = 0;
     for (std::size_t s = 0; s < plan.segments.size(); ++s) {
         Sweep& w = sweeps[s];
         w.raised.resize(w.frames.size() - 1);
@@ -328,12 +333,13 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         w.ballast.raised = w.rails.raised = &w.raised;
         w.rails.start = w.ballast.start = !hiddenEnd(int(s), 0);
         w.rails.end = w.ballast.end = !hiddenEnd(int(s), 1);
+        ballast += sweptQuads(w.frames, w.ballast);
         swept += sweptQuads(w.frames, w.ballast) + 2 * sweptQuads(w.frames, w.rails);
         sleepers += std::size_t(sleepersAlong(plan.segments[s].length));
     }
     reserve(*m, 4 * (swept + kSleeperQuads * sleepers), swept + kSleeperQuads * sleepers, true);
     middle->indices.reserve(6 * (swept + kMiddleSleeperQuads * sleepers));
-    reserve(*distant, 4 * swept, swept, true);
+    reserve(*distant, 4 * ballast, ballast, true);
     // The mesh's indices from `from` on, into the middle copy.
     auto keep = [&](std::size_t from, std::size_t to) {
         middle->indices.insert(middle->indices.end(), m->indices.begin() + std::ptrdiff_t(from),
@@ -343,14 +349,12 @@ std::shared_ptr<MeshData> TrackMeshes::visual(const TrackPlan& plan) {
         const Sweep& w = sweeps[s];
         const float L = plan.segments[s].length;
         const std::size_t before = m->indices.size();
-        for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}}) {
+        for (auto [mesh, ballastColor] : {std::pair{m.get(), &kBallastColor}, std::pair{distant.get(), &blend}})
             sweep(*mesh, w.frames, -kBallastWidth / 2, kBallastWidth / 2, kBallastBottom, kBallastTop, ballastColor, up,
                   w.ballast);
-            for (float side : {-1.0f, 1.0f}) {
-                const float at = side * plan.gauge / 2;
-                sweep(*mesh, w.frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, &kRailColor, up,
-                      w.rails);
-            }
+        for (float side : {-1.0f, 1.0f}) {
+            const float at = side * plan.gauge / 2;
+            sweep(*m, w.frames, at - kRailWidth / 2, at + kRailWidth / 2, kRailBottom, kRailTop, &kRailColor, up, w.rails);
         }
         keep(before, m->indices.size());
         const int count = sleepersAlong(L);

@@ -51,8 +51,8 @@ public:
     // against the next segment's): their back faces are still never seen, and none of
     // the faces left out faces the sun, so drawn as closed they cast the same shadows.
     // Its lighter copy for the middle distance (indices into its vertices) has sleepers
-    // without their ends, and that copy's own, for far away, no sleepers (their colour
-    // blended into the ballast's).
+    // without their ends, and that copy's own, for far away, no sleepers and no rails
+    // (their colours blended into the ballast's).
     static std::shared_ptr<MeshData> visual(const TrackPlan& plan);
     // The ballast alone, for the ground collider (no normals or colours).
     static std::shared_ptr<MeshData> ballast(const TrackPlan& plan);

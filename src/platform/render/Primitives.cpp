@@ -94,10 +94,12 @@ MeshData roundBody(float halfCylinder, float radius, int seg = 24, int rings = 1
             idx.push_back(b.vertex(n * radius + Vec3(0, dy, 0), n));
         }
     auto at = [&](std::size_t r, int s) { return idx[r * std::size_t(seg + 1) + std::size_t(s)]; };
+    // Next to a pole a band's squares are triangles: the other half of each would have two
+    // corners at the pole, no area, and cost as much to send as one that shows.
     for (std::size_t r = 0; r + 1 < rows.size(); ++r)
         for (int s = 0; s < seg; ++s) {
-            b.tri(at(r, s), at(r + 1, s), at(r + 1, s + 1));
-            b.tri(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+            if (r + 2 < rows.size()) b.tri(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            if (r > 0) b.tri(at(r, s), at(r + 1, s + 1), at(r, s + 1));
         }
     b.orient();
     return b.m;
@@ -117,11 +119,17 @@ MeshData cylinderOrCone(bool cone, int seg = 28) {
         const auto e = b.vertex(d1 * topR + Vec3(0, h, 0), n1), f = b.vertex(d0 * topR + Vec3(0, h, 0), n0);
         b.tri(a, c, e);
         if (!cone) b.tri(a, e, f);
-        // Caps.
-        const Vec3 down(0, -1, 0), up(0, 1, 0);
-        b.tri(b.vertex(Vec3(0, -h, 0), down), b.vertex(d1 * r - Vec3(0, h, 0), down), b.vertex(d0 * r - Vec3(0, h, 0), down));
-        if (!cone)
-            b.tri(b.vertex(Vec3(0, h, 0), up), b.vertex(d0 * r + Vec3(0, h, 0), up), b.vertex(d1 * r + Vec3(0, h, 0), up));
+    }
+    // Caps, each a fan from one corner of its outline: its light is the same all over, and a
+    // fan from the middle would take two triangles more.
+    for (int cap = 0; cap < (cone ? 1 : 2); ++cap) {
+        const float y = cap == 0 ? -h : h;
+        std::vector<std::uint32_t> rim;
+        for (int s = 0; s < seg; ++s) {
+            const float t = 2 * kPi * float(s) / float(seg);
+            rim.push_back(b.vertex(Vec3(std::cos(t) * r, y, std::sin(t) * r), Vec3(0, y > 0 ? 1 : -1, 0)));
+        }
+        for (std::size_t s = 1; s + 1 < rim.size(); ++s) b.tri(rim[0], rim[s], rim[s + 1]);
     }
     b.orient();
     return b.m;

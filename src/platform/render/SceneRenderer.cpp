@@ -204,6 +204,9 @@ constexpr std::size_t kChunkTriangles = 4096;
 // On a renderer that draws on the processor, the opaque pass is flushed after about
 // this many triangles.
 constexpr std::int64_t kFlushTriangles = 8192;
+// A face whose plane the camera is behind by less than this (metres, in the mesh's frame)
+// is sent all the same: nearly edge on, the rasteriser may still find it facing.
+constexpr float kFacingTolerance = 1e-3f;
 
 // Whether GL draws on the processor (Mesa's llvmpipe or softpipe). A tiled GPU would
 // store its tiles and load them again at every flush instead.
@@ -493,6 +496,22 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const MeshDa
     }
     g.indexCount = GLsizei(idx.size());
     if (keepIndices && g.indexType == GL_UNSIGNED_SHORT) g.indices.assign(idx.begin(), idx.end());
+    else std::vector<std::uint16_t>().swap(g.indices);
+    // A big closed mesh (a track and its copies) leaves the faces turned away from the camera
+    // out of what it sends to the view: its triangles' planes and indices stay on this side.
+    g.planes.clear();
+    std::vector<std::uint32_t>().swap(g.faceIndices);
+    if (chunked && mesh->closed && !primitive) {
+        g.planes.reserve(idx.size() / 3);
+        for (std::size_t k = 0; k + 2 < idx.size(); k += 3) {
+            const Vec3 &a = vertices.positions[idx[k]], &b = vertices.positions[idx[k + 1]], &c = vertices.positions[idx[k + 2]];
+            const Vec3 n = glm::cross(b - a, c - a);
+            const float len = glm::length(n);
+            const Vec3 unit = len > 0 ? n / len : Vec3(0);
+            g.planes.push_back(Vec4(unit, -glm::dot(unit, a)));
+        }
+        g.faceIndices = std::move(idx);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 0; a < 5; ++a) {
         glEnableVertexAttribArray(GLuint(3 + a));
@@ -888,9 +907,21 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                         state[c] = kFromFiner;
                 }
                 auto programOf = [&](std::size_t k) { return sunlit[k] ? 2 : state[k] % 2 == 0 ? 0 : 1; };
+                // Culled on this side, each level's triangles facing the camera go in one list
+                // for the frame, its runs drawn from it: the camera in the mesh's frame is on
+                // the outer side of a face it sees, mirrored or not. A face nearly edge on stays.
+                const bool cull = view && !key.twoSided && std::all_of(levels.begin(), levels.end(), [](const GpuMesh* l) {
+                    return !l->planes.empty();
+                });
+                const Vec4 eye = cull ? glm::inverse(m) * Vec4(camPos_, 1) : Vec4(0);
+                struct Run {
+                    int sweep, program;
+                    GLsizei first, count;
+                };
+                std::vector<Run> runs;
+                facing_.clear();
                 for (int sweep = 0; sweep < int(2 * levels.size()); ++sweep) {
                     const GpuMesh& from = *levels[std::size_t(sweep / 2)];
-                    bool pointed = false;
                     std::size_t c = 0;
                     while (c < g.chunks.size()) {
                         if (state[c] != sweep) {
@@ -906,27 +937,59 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
                                chunkOf(c).first == first + count;
                              ++c)
                             count += chunkOf(c).count;
-                        if (view) use(program, key);
-                        if (!pointed) {
-                            glBindVertexArray(from.vao);
-                            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                            pointAt(b.firstInstance + i);
-                            pointed = true;
-                        }
-                        flushNowAndThen();
-                        glDrawElementsInstanced(GL_TRIANGLES, count, from.indexType,
-                                                reinterpret_cast<void*>(std::size_t(first) * from.indexBytes()), 1);
-                        ++stats_.drawCalls;
-                        if (!view) {
-                            stats_.shadowTriangles += count / 3;
+                        if (!cull) {
+                            runs.push_back({sweep, program, first, count});
                             continue;
                         }
-                        stats_.triangles += count / 3;
-                        if (program == 1) stats_.farTriangles += count / 3;
-                        if (program == 2) stats_.sunlitTriangles += count / 3;
-                        if (sweep / 2 == int(levels.size()) - 1 && sweep >= 2) stats_.distantTriangles += count / 3;
-                        else if (sweep >= 2) stats_.middleTriangles += count / 3;
+                        const auto listed = GLsizei(facing_.size());
+                        for (GLsizei t = first; t < first + count; t += 3)
+                            if (glm::dot(from.planes[std::size_t(t / 3)], eye) > -kFacingTolerance)
+                                facing_.insert(facing_.end(), from.faceIndices.begin() + t, from.faceIndices.begin() + t + 3);
+                        // Runs apart in the mesh's buffer may follow each other in the list: one draw.
+                        const auto n = GLsizei(facing_.size()) - listed;
+                        if (n == 0) continue;
+                        if (!runs.empty() && runs.back().sweep == sweep && runs.back().program == program)
+                            runs.back().count += n;
+                        else
+                            runs.push_back({sweep, program, listed, n});
                     }
+                }
+                if (cull && !facing_.empty()) {
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finerIbo_);
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(facing_.size() * sizeof(std::uint32_t)), facing_.data(),
+                                 GL_STREAM_DRAW);
+                }
+                int bound = -1;
+                for (std::size_t r = 0; r < runs.size(); ++r) {
+                    const auto [sweep, program, first, count] = runs[r];
+                    const GpuMesh& from = *levels[std::size_t(sweep / 2)];
+                    if (view) use(program, key);
+                    if (bound != sweep / 2) {
+                        glBindVertexArray(from.vao);
+                        if (cull) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finerIbo_);
+                        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                        pointAt(b.firstInstance + i);
+                        bound = sweep / 2;
+                    }
+                    flushNowAndThen();
+                    // From the list of faces towards the camera, or the level's own indices.
+                    glDrawElementsInstanced(GL_TRIANGLES, count, cull ? GL_UNSIGNED_INT : from.indexType,
+                                            reinterpret_cast<void*>(std::size_t(first) *
+                                                                    (cull ? sizeof(std::uint32_t) : from.indexBytes())),
+                                            1);
+                    ++stats_.drawCalls;
+                    // Each level's vertex array gets its own index buffer back once drawn from the list.
+                    if (cull && (r + 1 == runs.size() || runs[r + 1].sweep / 2 != bound))
+                        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, from.ibo);
+                    if (!view) {
+                        stats_.shadowTriangles += count / 3;
+                        continue;
+                    }
+                    stats_.triangles += count / 3;
+                    if (program == 1) stats_.farTriangles += count / 3;
+                    if (program == 2) stats_.sunlitTriangles += count / 3;
+                    if (sweep / 2 == int(levels.size()) - 1 && sweep >= 2) stats_.distantTriangles += count / 3;
+                    else if (sweep >= 2) stats_.middleTriangles += count / 3;
                 }
                 // The finer copy's squares listed for the near chunks marked for it: first
                 // those where no shadow can fall, with no tap, then the rest with four, each

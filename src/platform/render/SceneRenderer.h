@@ -113,6 +113,12 @@ private:
         // The index buffer's contents, kept for a finer copy: its squares are drawn by lists.
         // Only in 16 bits: a copy with more vertices than those can number is not kept.
         std::vector<std::uint16_t> indices;
+        // A big closed mesh's triangles' planes (unit normal, offset) and indices, in the index
+        // buffer's order: in the view its chunks are drawn by lists of the triangles facing the
+        // camera, as a software renderer culls the others only after their vertices are shaded
+        // and they are set up.
+        std::vector<Vec4> planes;
+        std::vector<std::uint32_t> faceIndices;
     };
     struct Instance {
         float model[16];
@@ -195,9 +201,11 @@ private:
     GLuint litPrograms_[3] = {0, 0, 0};
     GLuint depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
-    // This frame's lists of a finer copy's squares to draw, and the buffer they go in.
+    // This frame's lists of a finer copy's squares to draw, and the buffer they and a big
+    // mesh's lists of faces towards the camera go in.
     GLuint finerIbo_ = 0;
     std::vector<std::uint16_t> finerOpen_, finerShaded_;
+    std::vector<std::uint32_t> facing_;
     // The shadow map (8 MiB) holds what stands still, with what moved last drawn over it;
     // the still shadows under what moved wait in the small map `under` to be put back.
     // Made when first drawn; they stay from one scene to the next.

@@ -198,7 +198,8 @@ std::shared_ptr<MeshData> alone(const MeshData& m, bool closed) {
 
 // Drawn with back faces culled, the track and its copy for far away (each alone, from
 // near) look the same as drawn from both sides wherever a camera can be: no face it
-// sees is missing (through a missing one the inside of the far wall would show). Seen
+// sees is missing (through a missing one the inside of the far wall would show), though
+// those turned away from it are left out before they are sent. Seen
 // from below where it lies on the ground, it has no underside. (No shadows: an open
 // mesh's are drawn from both sides, with ties of a texel here and there; a closed one's
 // only from its faces towards the sun, and none of the faces left out faces the sun.)
@@ -228,6 +229,7 @@ TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
         };
         for (const View& v : views) {
             std::vector<std::uint8_t> seen[2];
+            std::int64_t sent[2] = {0, 0};
             for (int k = 0; k < 2; ++k) {
                 auto scene = SceneLoader::loadText(std::string(R"({"objects": [
       {"name": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
@@ -238,9 +240,16 @@ TEST(TrackMeshes, DrawnTrackHasEveryFaceACameraSees) {
     ]})",
                                                    "track.json", "track");
                 renderer.draw(*scene, 192, 128);
-                EXPECT_GT(renderer.lastStats().triangles, 0) << v.what;
+                sent[k] = renderer.lastStats().triangles;
+                EXPECT_GT(sent[k], 0) << v.what;
                 seen[k] = wholeView(192, 128);
                 renderer.sceneUnloading();
+            }
+            // Closed, the faces turned away from the camera (a block's far sides, the
+            // undersides, a third or more of what is in view) are not even sent. (The far
+            // copy alone is too small to be cut into chunks: drawn whole, GL culls them.)
+            if (level == track.get()) {
+                EXPECT_LT(sent[0], sent[1] * 3 / 4) << v.what;
             }
             const int apart = pixelsApart(seen[0], seen[1]);
             if (v.same) {
@@ -277,7 +286,7 @@ std::map<Corners, int> trianglesOf(const MeshData& m, const MeshData& vertices) 
 // Each lighter copy is its mesh's own triangles less those too small where it is drawn:
 // so that its chunks join the mesh's in the same cells without a gap or an overlap. The
 // middle copy leaves out the sleepers' ends (each side of them no longer than the
-// distance it is drawn from is chosen by), the far copy every sleeper.
+// distance it is drawn from is chosen by), the far copy every sleeper and both rails.
 TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
     const auto track = TrackMeshes::visual(fixturePlan());
     const MeshData& middle = *track->distant;
@@ -296,21 +305,38 @@ TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
         const MeshData& copy;
         std::size_t perSleeper, leftOutPerSleeper;  // triangles
         bool ends;  // what is left out is the sleepers' ends
+        bool rails;  // and the rails
     };
-    const Color sleeper{0.52f, 0.34f, 0.2f, 1};
-    for (const Case& c : {Case{"middle", *track, middle, 10, 4, true}, Case{"far", middle, far, 6, 6, false}}) {
+    const Color sleeper{0.52f, 0.34f, 0.2f, 1}, rail{0.55f, 0.57f, 0.62f, 1};
+    for (const Case& c : {Case{"middle", *track, middle, 10, 4, true, false}, Case{"far", middle, far, 6, 6, false, true}}) {
         const MeshData& meshVertices = c.mesh.sharesVertices ? *track : c.mesh;
         auto left = trianglesOf(c.mesh, meshVertices);
+        // Each of the mesh's triangles by its corners: a sleeper's, a rail's or the ballast's.
+        std::map<Corners, Color> colourOf;
+        for (std::size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3) {
+            Corners k;
+            for (int j = 0; j < 3; ++j)
+                for (int a = 0; a < 3; ++a) k[std::size_t(3 * j + a)] = meshVertices.positions[c.mesh.indices[t + std::size_t(j)]][a];
+            colourOf[k] = meshVertices.colors[c.mesh.indices[t]];
+        }
         for (const auto& [corners, n] : trianglesOf(c.copy, c.copy.sharesVertices ? meshVertices : c.copy)) {
             ASSERT_GE(left[corners], n) << c.what << ": a triangle of the copy that its mesh has not";
             left[corners] -= n;
         }
         // What is left out: sleepers' faces, so many a sleeper, none bigger across than the detail.
-        std::size_t sleeperTriangles = 0, leftOut = 0;
-        for (std::size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3)
+        std::size_t sleeperTriangles = 0, railTriangles = 0, leftOut = 0, railsLeftOut = 0;
+        for (std::size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3) {
             if (meshVertices.colors[c.mesh.indices[t]] == sleeper) ++sleeperTriangles;
+            if (meshVertices.colors[c.mesh.indices[t]] == rail) ++railTriangles;
+        }
         for (const auto& [corners, n] : left) {
             if (n == 0) continue;
+            const Color colour = colourOf[corners];
+            EXPECT_TRUE(colour == sleeper || (c.rails && colour == rail)) << c.what << ": the ballast's, or a rail's, left out";
+            if (colour == rail) {
+                railsLeftOut += std::size_t(n);
+                continue;
+            }
             leftOut += std::size_t(n);
             const Vec3 a(corners[0], corners[1], corners[2]), b(corners[3], corners[4], corners[5]), d(corners[6], corners[7], corners[8]);
             float edges[3] = {glm::length(b - a), glm::length(d - b), glm::length(a - d)};
@@ -322,7 +348,9 @@ TEST(TrackMeshes, LighterCopiesAreTheirMeshLessWhatIsTooSmallThere) {
             }
         }
         ASSERT_GT(sleeperTriangles, 0u) << c.what;
+        ASSERT_GT(railTriangles, 0u) << c.what;
         EXPECT_EQ(sleeperTriangles % c.perSleeper, 0u) << c.what;
         EXPECT_EQ(leftOut, sleeperTriangles / c.perSleeper * c.leftOutPerSleeper) << c.what;
+        EXPECT_EQ(railsLeftOut, c.rails ? railTriangles : 0u) << c.what;
     }
 }

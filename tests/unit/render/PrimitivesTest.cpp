@@ -72,12 +72,15 @@ TEST(Primitives, LighterCopiesKeepTheShapeClosedAndFacingOut) {
                 EXPECT_NEAR(c.min[axis], b.min[axis], 0.08f) << name << " axis " << axis;
                 EXPECT_LE(c.max[axis], b.max[axis] + 1e-5f) << name << " axis " << axis;
             }
-            // Every face turned away from the middle (height 0 on the axis): back faces are culled.
+        }
+        for (const auto& copy : {full, coarse, tiny, speck}) {
+            // Every face turned away from the middle (height 0 on the axis): back faces are
+            // culled. And each has an area: one without (at a pole) costs as much to send.
             for (std::size_t t = 0; t + 2 < copy->indices.size(); t += 3) {
                 const Vec3 p0 = copy->positions[copy->indices[t]], p1 = copy->positions[copy->indices[t + 1]],
                            p2 = copy->positions[copy->indices[t + 2]];
                 const Vec3 n = glm::cross(p1 - p0, p2 - p0);
-                if (glm::length(n) < 1e-9f) continue;  // the poles' slivers
+                EXPECT_GT(glm::length(n), 1e-4f) << name << " triangle " << t / 3;
                 EXPECT_GT(glm::dot(n, (p0 + p1 + p2) / 3.0f), 0.0f) << name << " triangle " << t / 3;
             }
         }

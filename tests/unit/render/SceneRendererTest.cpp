@@ -387,71 +387,97 @@ TEST(SceneRenderer, BigMeshFarAwayIsDrawnFromItsDistantCopy) {
 }
 
 // A strip of ground 160 m long in 8 m cells, and two lighter copies, chained: each cell
-// is drawn once, from the lightest copy its distance calls for that has it.
+// is drawn once, from the lightest copy its distance calls for that has it. Closed, its
+// faces turned away from the camera are not even sent, mirrored or not.
 TEST(SceneRenderer, BigMeshChunksAreDrawnOnceFromTheLevelTheirDistanceCalls) {
     Window window(true);
     SceneRenderer renderer;
-    // Cell k (z from 8k to 8k + 8): a yellow quad under 19 red strips 1 cm above it (40
-    // triangles); the middle copy is the yellow quads alone, on the strip's own vertices;
-    // the far copy a green quad a cell, of its own. The middle copy lacks cell 5, the far
-    // copy cell 12.
-    auto strip = std::make_shared<MeshData>();
-    auto middle = std::make_shared<MeshData>();
-    auto far = std::make_shared<MeshData>();
-    auto quad = [](MeshData& m, float z0, float z1, float y, Color color) {
-        const auto b = std::uint32_t(m.positions.size());
-        m.positions.insert(m.positions.end(), {{0.5f, y, z0}, {0.5f, y, z1}, {7.5f, y, z1}, {7.5f, y, z0}});
-        m.colors.insert(m.colors.end(), 4, color);
-        m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    struct Case {
+        bool closed, mirrored;
     };
-    for (int k = 0; k < 20; ++k) {
-        const float z0 = 8.0f * float(k);
-        const auto under = std::uint32_t(strip->positions.size());
-        quad(*strip, z0, z0 + 8, 0, Color{1, 1, 0, 1});
-        if (k != 5) middle->indices.insert(middle->indices.end(), {under, under + 1, under + 2, under, under + 2, under + 3});
-        for (int j = 0; j < 19; ++j) quad(*strip, z0 + 8.0f * float(j) / 19, z0 + 8.0f * float(j + 1) / 19, 0.01f, Color{1, 0, 0, 1});
-        if (k != 12) quad(*far, z0, z0 + 8, 0, Color{0, 1, 0, 1});
-    }
-    middle->sharesVertices = true;
-    middle->distant = far;
-    middle->distantDetail = 0.7f;  // under 2.5 px from 62 m away in a 256 px view of 60 degrees
-    strip->chunkSize = 8;
-    strip->distant = middle;
-    strip->distantDetail = 0.25f;  // from 22 m away
-    strip->onlyDrawn = true;
-    MeshLibrary::add("test/levels", strip);
-    // From 3 m above the strip's near end, looking along it: cells 0-2 are near, 3-7 in
-    // the middle distance, 8-19 far; cell 5 falls back to the mesh, cell 12 to the middle copy.
-    const char* kLevels = R"({"objects": [
-  {"name": "cam", "position": [4, 3, -2], "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
-  {"name": "strip", "components": [{"type": "MeshRenderer", "mesh": "test/levels", "material": "unlit"}]}
-]})";
-    for (int round = 0; round < 2; ++round) {
-        // The second time from the buffers alone: every level's arrays went after the first upload.
-        auto scene = SceneLoader::loadText(kLevels, "levels.json", "levels");
-        renderer.draw(*scene, 256, 256);
-        const SceneRenderer::Stats& stats = renderer.lastStats();
-        EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 2 + 11 * 2) << round;
-        EXPECT_EQ(stats.middleTriangles, 5 * 2) << round;
-        EXPECT_EQ(stats.distantTriangles, 11 * 2) << round;
-        // Along the middle of the view, from the bottom up to the strip's far end: no gap,
-        // and each cell in its level's colour.
-        for (int y = 0; y < 120; ++y) EXPECT_LT(pixel(128, y)[2], 50) << round << " row " << y;
-        struct Row {
-            int y;
-            int red, green;  // above 200 or not
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        // Cell k (z from 8k to 8k + 8): a yellow quad under 19 red strips 1 cm above it (40
+        // triangles); the middle copy is the yellow quads alone, on the strip's own vertices;
+        // the far copy a green quad a cell, of its own. The middle copy lacks cell 5, the far
+        // copy cell 12. Closed, each level's cells have a face below too, turned downwards.
+        auto strip = std::make_shared<MeshData>();
+        auto middle = std::make_shared<MeshData>();
+        auto far = std::make_shared<MeshData>();
+        auto quad = [&](MeshData& m, float z0, float z1, float y, Color color) {
+            const auto b = std::uint32_t(m.positions.size());
+            m.positions.insert(m.positions.end(), {{0.5f, y, z0}, {0.5f, y, z1}, {7.5f, y, z1}, {7.5f, y, z0}});
+            m.colors.insert(m.colors.end(), 4, color);
+            m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            if (c.closed) m.indices.insert(m.indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
         };
-        const Row rows[] = {{60, 1, 0}, {105, 1, 1}, {113, 1, 0}, {117, 1, 1}, {118, 0, 1}, {120, 0, 1}, {121, 1, 1}, {123, 0, 1}};
-        for (const Row& r : rows) {
-            const auto p = pixel(128, r.y);
-            EXPECT_EQ(p[0] > 200, bool(r.red)) << round << " row " << r.y;
-            EXPECT_EQ(p[1] > 200, bool(r.green)) << round << " row " << r.y;
+        for (int k = 0; k < 20; ++k) {
+            const float z0 = 8.0f * float(k);
+            quad(*strip, z0, z0 + 8, 0, Color{1, 1, 0, 1});
+            if (k != 5) middle->indices.insert(middle->indices.end(), strip->indices.end() - (c.closed ? 12 : 6), strip->indices.end());
+            for (int j = 0; j < 19; ++j)
+                quad(*strip, z0 + 8.0f * float(j) / 19, z0 + 8.0f * float(j + 1) / 19, 0.01f, Color{1, 0, 0, 1});
+            if (k != 12) quad(*far, z0, z0 + 8, 0, Color{0, 1, 0, 1});
         }
+        strip->closed = middle->closed = far->closed = c.closed;
+        middle->sharesVertices = true;
+        middle->distant = far;
+        middle->distantDetail = 0.7f;  // under 2.5 px from 62 m away in a 256 px view of 60 degrees
+        strip->chunkSize = 8;
+        strip->distant = middle;
+        strip->distantDetail = 0.25f;  // from 22 m away
+        strip->onlyDrawn = true;
+        MeshLibrary::add("test/levels", strip);
+        // From 3 m above the strip's near end, looking along it: cells 0-2 are near, 3-7 in
+        // the middle distance, 8-19 far; cell 5 falls back to the mesh, cell 12 to the middle
+        // copy. Mirrored across x = 0, the strip and the camera.
+        const std::string kLevels = std::string(R"({"objects": [
+  {"name": "cam", "position": [)") + (c.mirrored ? "-4" : "4") + R"(, 3, -2], "components": [{"type": "Camera", "fov": 60, "clearColor": [0, 0, 1, 1]}]},
+  {"name": "strip", "scale": [)" + (c.mirrored ? "-1" : "1") + R"(, 1, 1], "components": [{"type": "MeshRenderer", "mesh": "test/levels", "material": "unlit"}]}
+]})";
+        const std::string name = std::string(c.closed ? "closed" : "open") + (c.mirrored ? " mirrored" : "");
+        for (int round = 0; round < 2; ++round) {
+            // The second time from the buffers alone: every level's arrays went after the first upload.
+            auto scene = SceneLoader::loadText(kLevels, "levels.json", "levels");
+            renderer.draw(*scene, 256, 256);
+            const SceneRenderer::Stats& stats = renderer.lastStats();
+            EXPECT_EQ(stats.triangles, 4 * 40 + 5 * 2 + 11 * 2) << name << " " << round;
+            EXPECT_EQ(stats.middleTriangles, 5 * 2) << name << " " << round;
+            EXPECT_EQ(stats.distantTriangles, 11 * 2) << name << " " << round;
+            // Besides the sky: open, a draw a run of cells next to each other in a level's
+            // buffer (cells 0-1 near, 2 and 5 far from the mesh; 3-4, 6-7 and 12 from the
+            // middle copy; 8-11 and 13-19 from the far one); closed, from the frame's list,
+            // one a level and program.
+            EXPECT_EQ(stats.drawCalls, 1 + (c.closed ? 4 : 8)) << name << " " << round;
+            // Along the middle of the view, from the bottom up to the strip's far end: no gap,
+            // and each cell in its level's colour.
+            for (int y = 0; y < 120; ++y) EXPECT_LT(pixel(128, y)[2], 50) << name << " " << round << " row " << y;
+            struct Row {
+                int y;
+                int red, green;  // above 200 or not
+            };
+            const Row rows[] = {{60, 1, 0}, {105, 1, 1}, {113, 1, 0}, {117, 1, 1}, {118, 0, 1}, {120, 0, 1}, {121, 1, 1}, {123, 0, 1}};
+            for (const Row& r : rows) {
+                const auto p = pixel(128, r.y);
+                EXPECT_EQ(p[0] > 200, bool(r.red)) << name << " " << round << " row " << r.y;
+                EXPECT_EQ(p[1] > 200, bool(r.green)) << name << " " << round << " row " << r.y;
+            }
+            renderer.sceneUnloading();
+            for (const MeshData* m : {strip.get(), middle.get(), far.get()}) EXPECT_TRUE(m->positions.empty() && m->indices.empty());
+            EXPECT_EQ(renderer.meshesOnGpu(), 3u);
+        }
+        // Seen from below, closed, only the faces turned downwards are sent: one a quad.
+        if (c.closed) {
+            auto scene = SceneLoader::loadText(std::string(R"({"objects": [
+  {"name": "cam", "position": [)") + (c.mirrored ? "-4" : "4") + R"(, -3, -2], "components": [{"type": "Camera", "fov": 60}]},
+  {"name": "strip", "scale": [)" + (c.mirrored ? "-1" : "1") + R"(, 1, 1], "components": [{"type": "MeshRenderer", "mesh": "test/levels", "material": "unlit"}]}
+]})", "below.json", "below");
+            renderer.draw(*scene, 256, 256);
+            EXPECT_EQ(renderer.lastStats().triangles, 4 * 40 + 5 * 2 + 11 * 2) << name << " from below";
+            renderer.sceneUnloading();
+        }
+        MeshLibrary::remove("test/levels");
         renderer.sceneUnloading();
-        for (const MeshData* m : {strip.get(), middle.get(), far.get()}) EXPECT_TRUE(m->positions.empty() && m->indices.empty());
-        EXPECT_EQ(renderer.meshesOnGpu(), 3u);
     }
-    MeshLibrary::remove("test/levels");
 }
 
 TEST(SceneRenderer, ShadowsOfClosedMirroredAndOpenMeshesStandStillOrMoving) {
