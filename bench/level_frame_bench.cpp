@@ -107,6 +107,9 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     GameObject* camera = active ? &active->object() : nullptr;
     const Vec3 cameraHome = camera ? camera->localPosition() : Vec3(0);
     const Vec3 side = camera ? glm::normalize(Vec3(camera->right().x, 0, camera->right().z)) : Vec3(1, 0, 0);
+    // The first frame uploads the level's meshes and draws its shadow map whole: not play.
+    s.renderer->drawFrame(scene);
+    glFinish();
     std::vector<FrameSample> frames;
     double total = 0;
     int frame = 0;
