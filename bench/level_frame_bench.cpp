@@ -10,8 +10,8 @@
 // the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
 // full-size user interface as the adaptive resolution does on a slow machine.
 // The frames that draw the static shadow map again are told apart from the others
-// (rebuild_* against steady_*: median, 95th percentile and slowest, wall and the main
-// thread's processor time in drawFrame), and the panning runs move the camera sideways
+// (rebuild_* against steady_*: median, 95th percentile and slowest, of the wall, of the
+// main thread's processor time in drawFrame and of all threads' till the frame is done), and the panning runs move the camera sideways
 // back and forth, as it follows a train, so that the map's box moves every 30 frames or so.
 #include "BenchSetup.h"
 #include "platform/app/Engine.h"
@@ -61,10 +61,11 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
-// One frame's figures: wall, the main thread's processor time in drawFrame, whether it
-// drew the static shadow map again and the triangles it sent into the shadow maps.
+// One frame's figures: wall, the main thread's processor time in drawFrame, the processor
+// time of all threads till the frame is done, whether it drew the static shadow map again
+// and the triangles it sent into the shadow maps.
 struct FrameSample {
-    double wall = 0, main = 0;
+    double wall = 0, main = 0, cpu = 0;
     bool rebuild = false;
     double shadowTriangles = 0;
 };
@@ -72,19 +73,20 @@ struct FrameSample {
 // Median, 95th percentile and slowest of the rebuilding frames and of the others, in ms.
 void splitFigures(benchmark::State& state, const std::vector<FrameSample>& frames) {
     for (const bool rebuild : {true, false}) {
-        std::vector<double> walls, mains;
+        std::vector<double> walls, mains, cpus;
         double triangles = 0;
         for (const FrameSample& f : frames)
             if (f.rebuild == rebuild) {
                 walls.push_back(f.wall * 1e3);
                 mains.push_back(f.main * 1e3);
+                cpus.push_back(f.cpu * 1e3);
                 triangles += f.shadowTriangles;
             }
         const std::string prefix = rebuild ? "rebuild_" : "steady_";
         state.counters[prefix + "frames"] = double(walls.size());
         if (walls.empty()) continue;
         using Named = std::pair<const char*, std::vector<double>*>;
-        for (const auto& [name, v] : {Named{"wall", &walls}, Named{"main", &mains}}) {
+        for (const auto& [name, v] : {Named{"wall", &walls}, Named{"main", &mains}, Named{"cpu", &cpus}}) {
             std::sort(v->begin(), v->end());
             state.counters[prefix + name + "_p50"] = (*v)[v->size() / 2];
             state.counters[prefix + name + "_p95"] = (*v)[std::min(v->size() - 1, v->size() * 95 / 100)];
@@ -124,14 +126,15 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
         }
         ++frame;
         const auto t0 = std::chrono::steady_clock::now();
-        const double m0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double m0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds();
         s.renderer->drawFrame(scene);
         const double main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - m0;
         glFinish();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpuOfFrame = cpuSeconds() - p0;
         total += wall;
         const SceneRenderer::Stats& st = s.renderer->sceneRenderer().lastStats();
-        frames.push_back({wall, main, st.staticShadowBuilds != builds, double(st.shadowTriangles)});
+        frames.push_back({wall, main, cpuOfFrame, st.staticShadowBuilds != builds, double(st.shadowTriangles)});
         builds = st.staticShadowBuilds;
     }
     const double cpu = (cpuSeconds() - c0) / double(state.iterations());
