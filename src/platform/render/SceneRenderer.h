@@ -2,8 +2,8 @@
 // Draws a scene's 3D view with OpenGL ES 3.0: the sun's shadow map, every mesh
 // renderer in view, batched by mesh and material into instanced draws (one draw
 // call per kind of mesh, however many cars share it), then the sky behind them.
-// Shadows of what stands still are drawn once into a static map; each frame only
-// what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
+// Shadows of what stands still are drawn once into a static map, and again only where
+// that changes or its box moved on; each frame only what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
 // so that what is off screen is not drawn, and far chunks come from a mesh's lighter
 // distant copies where it has them (the further, the lighter). What is near takes four shadow taps a pixel, what is
 // far one. Needs a current GL context; owned by the render module.
@@ -176,8 +176,7 @@ private:
     void prepare(const Mat4& viewProj, const Vec3& camPos);
     // Decides what of the static map is drawn again this frame (`dirty_`): all of it when
     // `whole`, else the strips its box's move by (shiftX, shiftY) texels brought in, and
-    // where a still caster came or went.
-    // True when all of it is drawn again after all (so much changed).
+    // where a still caster came or went; true when that is so much that all of it is.
     bool markDirty(bool whole, int shiftX, int shiftY);
     // `whole`: the static map is cleared and drawn again; else its texels are moved by
     // the box's shift and only the rectangles in `dirty_` are drawn again.
