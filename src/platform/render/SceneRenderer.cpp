@@ -258,6 +258,12 @@ std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
     return h;
 }
 
+// Whether two rectangles of texels (x0..x1, y0..y1, the ends excluded) share one.
+template <class Rect>
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 struct Frame {
     Mat4 viewProj{1.0f}, lightViewProj{1.0f};
     Vec3 camPos{0}, toSun{0, 1, 0};
@@ -314,6 +320,7 @@ void SceneRenderer::releaseShadowMaps() {
     }
     underWidth_ = underHeight_ = 0;
     patches_.clear();
+    staticCasters_.clear();
     staticValid_ = false;
 }
 
@@ -357,7 +364,7 @@ void SceneRenderer::sceneUnloading() {
     // The batches hold the scene's meshes until the next frame: let them go now.
     batches_.clear();
     movingBatches_.clear();
-    staticBatches_.clear();
+    dirtyBatches_.clear();
     items_.clear();
     still_.clear();
     // The maps stay for the next scene, which draws its still casters into them afresh:
@@ -551,7 +558,7 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
     items_.clear();
     batches_.clear();
     movingBatches_.clear();
-    staticBatches_.clear();
+    dirtyBatches_.clear();
     ++frameNumber_;
     // Depth-first with the parent's matrix carried down: each world matrix is made once.
     std::function<void(const GameObject&, const Mat4&)> visit = [&](const GameObject& o, const Mat4& parent) {
@@ -641,7 +648,8 @@ void SceneRenderer::collect(const Scene& scene, const Vec3& camPos, float pixels
     release([](const GpuMesh& g) { return g.source.expired(); });
 }
 
-void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic) {
+void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos) {
+    dirtyBatches_.resize(dirty_.size());
     const Frustum frustum(viewProj);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
@@ -664,15 +672,21 @@ void SceneRenderer::prepare(const Mat4& viewProj, const Vec3& camPos, bool withS
         BatchKey shadowKey = item.key;
         shadowKey.mesh = item.shadowMesh.get();
         if (!item.still) add(movingBatches_, shadowKey, item.shadowMesh);
-        else if (withStatic) add(staticBatches_, shadowKey, item.shadowMesh);
+        else
+            for (std::size_t k = 0; k < dirty_.size(); ++k)
+                if (overlap(item.footprint, dirty_[k])) add(dirtyBatches_[k], shadowKey, item.shadowMesh);
     }
     // All instances of the frame in one buffer.
     std::vector<Instance> all;
-    for (Batches* list : {&batches_, &movingBatches_, &staticBatches_})
-        for (auto& [k, b] : *list) {
+    auto gather = [&](Batches& list) {
+        for (auto& [k, b] : list) {
             b.firstInstance = all.size();
             all.insert(all.end(), b.instances.begin(), b.instances.end());
         }
+    };
+    gather(batches_);
+    gather(movingBatches_);
+    for (Batches& list : dirtyBatches_) gather(list);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
 }
@@ -1037,7 +1051,39 @@ void SceneRenderer::drawBatches(Batches& batches, Pass pass, const Mat4* viewPro
     glBindVertexArray(0);
 }
 
-void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
+void SceneRenderer::shiftStaticMap(int shiftX, int shiftY) {
+    // The new map's texel (x, y) is the old one's (x + shiftX, y + shiftY); what stays is
+    // what was inside the old map's border and is inside the new one's.
+    const int n = shadowSize_;
+    const int x0 = std::max(1, 1 - shiftX), x1 = std::min(n - 1, n - 1 - shiftX);
+    const int y0 = std::max(1, 1 - shiftY), y1 = std::min(n - 1, n - 1 - shiftY);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Through a band of rows (a copy within one texture may not overlap itself), taken in
+    // the order that reads every row before it is written over. Same-size copies, which a
+    // software renderer makes as plain memory copies.
+    constexpr int kBandRows = 128;
+    GLuint bandTex = 0, bandFbo = 0;
+    glDisable(GL_SCISSOR_TEST);
+    makeShadowMap(bandTex, bandFbo, x1 - x0, kBandRows);
+    const int bands = (y1 - y0 + kBandRows - 1) / kBandRows;
+    for (int b = 0; b < bands; ++b) {
+        const int k = shiftY > 0 ? b : bands - 1 - b;
+        const int r0 = y0 + k * kBandRows, r1 = std::min(y1, r0 + kBandRows);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bandFbo);
+        glBlitFramebuffer(x0 + shiftX, r0 + shiftY, x1 + shiftX, r1 + shiftY, 0, 0, x1 - x0, r1 - r0, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, bandFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, x1 - x0, r1 - r0, x0, r0, x1, r1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glDeleteFramebuffers(1, &bandFbo);
+    glDeleteTextures(1, &bandTex);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool whole, int shiftX, int shiftY) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1074,29 +1120,45 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         glDisable(GL_SCISSOR_TEST);
         makeShadowMap(shadowTex_, shadowFbo_, shadowSize_, shadowSize_);
         glEnable(GL_SCISSOR_TEST);
-        rebuild = true;
     }
-    if (rebuild) {
+    if (whole) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        drawBatches(staticBatches_, Pass::Shadow, &lightViewProj);
-        ++staticBuilds_;
     } else {
-        // Where last frame's moving casters were, the still shadows come back.
+        // Where last frame's moving casters were, the still shadows come back; then what
+        // stays in the box moves with it.
         for (const Patch& p : patches_) copy(true, p);
+        if (shiftX != 0 || shiftY != 0) shiftStaticMap(shiftX, shiftY);
     }
     patches_.clear();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    for (std::size_t k = 0; k < dirty_.size(); ++k) {
+        const Texels& t = dirty_[k];
+        glScissor(t.x0, t.y0, t.x1 - t.x0, t.y1 - t.y0);
+        if (!whole) glClear(GL_DEPTH_BUFFER_BIT);
+        // The big casters' chunks culled to the rectangle, a texel wider (the light's
+        // clip space scaled and moved so that the rectangle fills it).
+        const float n = float(shadowSize_);
+        const float ax = float(t.x0 - 1) / n * 2 - 1, bx = float(t.x1 + 1) / n * 2 - 1;
+        const float ay = float(t.y0 - 1) / n * 2 - 1, by = float(t.y1 + 1) / n * 2 - 1;
+        Mat4 toRect(1.0f);
+        toRect[0][0] = 2 / (bx - ax);
+        toRect[3][0] = -(bx + ax) / (bx - ax);
+        toRect[1][1] = 2 / (by - ay);
+        toRect[3][1] = -(by + ay) / (by - ay);
+        const Mat4 cull = toRect * lightViewProj;
+        drawBatches(dirtyBatches_[k], Pass::Shadow, &cull);
+    }
+    if (!dirty_.empty()) ++staticBuilds_;
+    if (whole) ++wholeBuilds_;
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
     if (!movingBatches_.empty()) {
         // The texels each will cover, a little wider for the bilinear taps. Those close
         // together share a patch (patches may overlap: each keeps still shadows only);
         // one off the map needs none.
         constexpr int kNear = 16;
-        const glm::mat3 r(lightViewProj);
-        const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
-        const float s = float(shadowSize_);
-        auto texel = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * s, 0.0f, s)); };
         auto grow = [](Patch& into, const Patch& p) {
             into.x0 = std::min(into.x0, p.x0);
             into.y0 = std::min(into.y0, p.y0);
@@ -1106,14 +1168,9 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
         for (const Item& item : items_) {
             if (!item.inLight || item.still) continue;
             ++stats_.movingCasters;
-            const Vec3 c = Vec3(lightViewProj * Vec4(item.centre, 1));
-            const Vec3 e = a * item.extent;
-            if (c.x + e.x < -1 || c.x - e.x > 1 || c.y + e.y < -1 || c.y - e.y > 1) continue;
-            Patch q;
-            q.x0 = std::max(0, texel(c.x - e.x) - 2);
-            q.y0 = std::max(0, texel(c.y - e.y) - 2);
-            q.x1 = std::min(shadowSize_, texel(c.x + e.x) + 3);
-            q.y1 = std::min(shadowSize_, texel(c.y + e.y) + 3);
+            const Texels& t = item.footprint;
+            if (t.x1 <= t.x0 || t.y1 <= t.y0) continue;
+            Patch q{t.x0, t.y0, t.x1, t.y1, 0};
             auto near = [&](const Patch& p) {
                 return q.x0 <= p.x1 + kNear && p.x0 <= q.x1 + kNear && q.y0 <= p.y1 + kNear && p.y0 <= q.y1 + kNear;
             };
@@ -1155,6 +1212,71 @@ void SceneRenderer::shadowPass(const Mat4& lightViewProj, bool rebuild) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool SceneRenderer::markDirty(bool whole, int shiftX, int shiftY) {
+    // What stands still within the box, each by its mesh and place, in the order of the keys.
+    std::vector<std::pair<std::uint64_t, Texels>> casters;
+    for (const Item& item : items_)
+        if (item.inLight && item.still) {
+            std::uint64_t key = 1469598103934665603ull;
+            const MeshData* caster = item.shadowMesh.get();
+            key = hashBytes(key, &caster, sizeof caster);
+            key = hashBytes(key, &caster->version, sizeof caster->version);
+            key = hashBytes(key, item.instance.model, sizeof item.instance.model);
+            casters.push_back({key, item.footprint});
+        }
+    std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int n = shadowSize_;
+    dirty_.clear();
+    auto area = [](const Texels& t) { return std::int64_t(t.x1 - t.x0) * std::int64_t(t.y1 - t.y0); };
+    if (!whole) {
+        // Within the border, which stays clear.
+        auto mark = [&](const Texels& t) {
+            const Texels in{std::max(t.x0, 1), std::max(t.y0, 1), std::min(t.x1, n - 1), std::min(t.y1, n - 1)};
+            if (in.x1 > in.x0 && in.y1 > in.y0) dirty_.push_back(in);
+        };
+        // The strips the box's move brought in.
+        if (shiftX > 0) mark({n - 1 - shiftX, 1, n - 1, n - 1});
+        if (shiftX < 0) mark({1, 1, 1 - shiftX, n - 1});
+        if (shiftY > 0) mark({1, n - 1 - shiftY, n - 1, n - 1});
+        if (shiftY < 0) mark({1, 1, n - 1, 1 - shiftY});
+        // Where a caster came or went (or started or stopped moving): the old map's
+        // places moved with its texels.
+        std::size_t i = 0, j = 0;
+        while (i < staticCasters_.size() || j < casters.size()) {
+            if (j == casters.size() || (i < staticCasters_.size() && staticCasters_[i].first < casters[j].first)) {
+                const Texels& t = staticCasters_[i++].second;
+                mark({t.x0 - shiftX, t.y0 - shiftY, t.x1 - shiftX, t.y1 - shiftY});
+            } else if (i == staticCasters_.size() || casters[j].first < staticCasters_[i].first) {
+                mark(casters[j++].second);
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        // Rectangles that one a little bigger would hold are drawn as one: each costs
+        // its casters' triangles, and those over two of them are sent twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t a = 0; a < dirty_.size() && !merged; ++a)
+                for (std::size_t b = a + 1; b < dirty_.size() && !merged; ++b) {
+                    const Texels &p = dirty_[a], &q = dirty_[b];
+                    const Texels both{std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
+                    if (area(both) > area(p) + area(q) + std::min(area(p), area(q)) + 64 * 64) continue;
+                    dirty_[a] = both;
+                    dirty_.erase(dirty_.begin() + std::ptrdiff_t(b));
+                    merged = true;
+                }
+        }
+        // Most of the map: drawn whole, without the copies.
+        std::int64_t total = 0;
+        for (const Texels& t : dirty_) total += area(t);
+        whole = total > std::int64_t(n) * n / 2;
+    }
+    if (whole) dirty_.assign(1, Texels{1, 1, n - 1, n - 1});
+    staticCasters_ = std::move(casters);
+    return whole;
+}
+
 void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint framebuffer) {
     stats_ = {};
     Frame f;
@@ -1179,6 +1301,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_.staticShadowBuilds = staticBuilds_;
+    stats_.wholeShadowBuilds = wholeBuilds_;
     if (!f.camera) return;
 
     const GameObject& co = f.camera->object();
@@ -1203,20 +1326,30 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     const float pixelsPerRadian = float(std::max(height, 1)) / (2 * std::tan(fov / 2));
     collect(scene, f.camPos, pixelsPerRadian, float(shadowSize_) / (2 * half));
 
-    bool rebuild = false;
+    bool whole = false;
+    int shiftX = 0, shiftY = 0;
     if (shadows) {
         const Vec3 centre = f.camPos + forward * (radius * 0.7f);
         const Vec3 up = std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 lightView = glm::lookAt(Vec3(0), -f.toSun, up);
         const Vec3 c = Vec3(lightView * Vec4(centre, 1));
         const Vec3 off = glm::abs(c - shadowCentre_);
-        if (!staticValid_ || f.toSun != shadowToSun_ || half != shadowHalf_ || std::max(off.x, off.y) > radius * 0.5f ||
-            off.z > radius) {
-            const float texel = 2 * half / float(shadowSize_);
-            shadowCentre_ = Vec3(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z);
+        const float texel = 2 * half / float(shadowSize_);
+        const int x = int(std::floor(c.x / texel)), y = int(std::floor(c.y / texel));
+        // A move across the sun's rays keeps the depth range: the map's texels move with
+        // the box, and only the strips it brings in are drawn. A move of more than half
+        // the map is cheaper drawn whole.
+        whole = !staticValid_ || f.toSun != shadowToSun_ || half != shadowHalf_ || off.z > radius ||
+                (std::max(off.x, off.y) > radius * 0.5f &&
+                 std::max(std::abs(x - shadowX_), std::abs(y - shadowY_)) > shadowSize_ / 2);
+        if (whole || std::max(off.x, off.y) > radius * 0.5f) {
+            shiftX = whole ? 0 : x - shadowX_;
+            shiftY = whole ? 0 : y - shadowY_;
+            shadowX_ = x;
+            shadowY_ = y;
+            shadowCentre_ = Vec3(float(x) * texel, float(y) * texel, whole ? c.z : shadowCentre_.z);
             shadowToSun_ = f.toSun;
             shadowHalf_ = half;
-            rebuild = true;
         }
         const Vec3 sc = shadowCentre_;
         const Mat4 lightProj = glm::ortho(sc.x - half, sc.x + half, sc.y - half, sc.y + half, -sc.z - half * 4,
@@ -1227,18 +1360,24 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
         const Frustum lightBox(f.lightViewProj);
         for (Item& item : items_) item.inLight = item.key.castShadows && lightBox.overlaps(item.centre, item.extent);
         markFootprints(f.lightViewProj);
-        // What stands still, and where: any change draws the static map again.
-        std::uint64_t signature = 1469598103934665603ull;
-        for (const Item& item : items_)
-            if (item.inLight && item.still) {
-                const MeshData* caster = item.shadowMesh.get();
-                signature = hashBytes(signature, &caster, sizeof caster);
-                signature = hashBytes(signature, &caster->version, sizeof caster->version);
-                signature = hashBytes(signature, item.instance.model, sizeof item.instance.model);
-            }
-        rebuild = rebuild || signature != staticSignature_;
-        staticSignature_ = signature;
+        // Each caster's texels: a little wider for the bilinear taps, none off the map.
+        const glm::mat3 r(f.lightViewProj);
+        const glm::mat3 a(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+        const float n = float(shadowSize_);
+        auto at = [&](float ndc) { return int(std::clamp((ndc * 0.5f + 0.5f) * n, 0.0f, n)); };
+        for (Item& item : items_) {
+            if (!item.inLight) continue;
+            const Vec3 p = Vec3(f.lightViewProj * Vec4(item.centre, 1));
+            const Vec3 e = a * item.extent;
+            if (p.x + e.x < -1 || p.x - e.x > 1 || p.y + e.y < -1 || p.y - e.y > 1) item.footprint = {};
+            else
+                item.footprint = {std::max(0, at(p.x - e.x) - 2), std::max(0, at(p.y - e.y) - 2),
+                                  std::min(shadowSize_, at(p.x + e.x) + 3), std::min(shadowSize_, at(p.y + e.y) + 3)};
+        }
+        whole = markDirty(whole, shiftX, shiftY);
         staticValid_ = true;
+    } else {
+        dirty_.clear();
     }
     // Beyond this distance the four taps' soft edge, two texels wide, is narrower than
     // kSoftEdgePixels on screen. Without shadows no tap matters: everything is far.
@@ -1246,13 +1385,14 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     shadows_ = shadows;
     pixelsPerRadian_ = pixelsPerRadian;
     farFrom_ = shadows ? 2 * (2 * shadowHalf_ / float(shadowSize_)) * pixelsPerRadian / kSoftEdgePixels : 0;
-    prepare(f.viewProj, f.camPos, rebuild);
+    prepare(f.viewProj, f.camPos);
     if (shadows) {
-        shadowPass(f.lightViewProj, rebuild);
+        shadowPass(f.lightViewProj, whole, shiftX, shiftY);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
     }
     stats_.staticShadowBuilds = staticBuilds_;
+    stats_.wholeShadowBuilds = wholeBuilds_;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -2,8 +2,8 @@
 // Draws a scene's 3D view with OpenGL ES 3.0: the sun's shadow map, every mesh
 // renderer in view, batched by mesh and material into instanced draws (one draw
 // call per kind of mesh, however many cars share it), then the sky behind them.
-// Shadows of what stands still are drawn once into a static map; each frame only
-// what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
+// Shadows of what stands still are drawn once into a static map, and again only where
+// that changes or its box moved on; each frame only what moves is drawn over a copy of it. Big meshes (a track) are cut into chunks
 // so that what is off screen is not drawn, and far chunks come from a mesh's lighter
 // distant copies where it has them (the further, the lighter). What is near takes four shadow taps a pixel, what is
 // far one. Needs a current GL context; owned by the render module.
@@ -54,8 +54,11 @@ public:
         // Triangles sent into the shadow maps: the moving casters' every frame, the still
         // ones' when the static map is drawn again.
         std::int64_t shadowTriangles = 0;
-        // Times the static shadow map has been drawn since this renderer was made.
+        // Times the static shadow map has been drawn again since this renderer was made,
+        // whole or only where it changed (its box moved, or a caster came, went, started or
+        // stopped), and of them the times it was drawn whole.
         int staticShadowBuilds = 0;
+        int wholeShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
         int movingCasters = 0;
     };
@@ -146,6 +149,10 @@ private:
         std::size_t firstItem = 0;
     };
     using Batches = std::map<BatchKey, Batch>;
+    // A rectangle of shadow map texels, x0..x1 and y0..y1 (the ends excluded).
+    struct Texels {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
     // One mesh renderer this frame.
     struct Item {
         BatchKey key;
@@ -156,6 +163,7 @@ private:
         bool chunked = false;  // near and far are told apart chunk by chunk
         std::shared_ptr<const MeshData> shadowMesh;  // drawn into the shadow maps
         bool inLight = false;  // a caster within the shadow maps' box
+        Texels footprint{};  // the shadow map's texels it may cover, when in light
     };
     struct StillState {
         float model[16];
@@ -173,8 +181,18 @@ private:
     // Round primitives are drawn from lighter copies by their radius in pixels on screen,
     // and into the shadow maps by their radius in the maps' texels.
     void collect(const Scene& scene, const Vec3& camPos, float pixelsPerRadian, float shadowTexelsPerMetre);
-    void prepare(const Mat4& viewProj, const Vec3& camPos, bool withStatic);
-    void shadowPass(const Mat4& lightViewProj, bool rebuild);
+    // The view's batches, the moving casters' and, for each rectangle of the static
+    // shadow map to draw again, the still casters over it.
+    void prepare(const Mat4& viewProj, const Vec3& camPos);
+    // Decides what of the static map is drawn again this frame (`dirty_`): all of it when
+    // `whole`, else the strips its box's move by (shiftX, shiftY) texels brought in, and
+    // where a still caster came or went; true when that is so much that all of it is.
+    bool markDirty(bool whole, int shiftX, int shiftY);
+    // `whole`: the static map is cleared and drawn again; else its texels are moved by
+    // the box's shift and only the rectangles in `dirty_` are drawn again.
+    void shadowPass(const Mat4& lightViewProj, bool whole, int shiftX, int shiftY);
+    // Moves the static map's texels as its box moved by (shiftX, shiftY) texels.
+    void shiftStaticMap(int shiftX, int shiftY);
     // Big meshes are drawn only by their chunks within `viewProj` (the camera's, or the
     // light's in a shadow pass) when there is one.
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
@@ -221,12 +239,17 @@ private:
     Mat4 lightViewProj_{1.0f};
     std::vector<int> footprints_, footprintCover_;
     float pixelsPerRadian_ = 1;
-    // The static map's light box (light space, texel-snapped) and what it was drawn from.
+    // The static map's light box (light space, its middle on the texel corner
+    // (shadowX_, shadowY_)) and what it was drawn from.
     Vec3 shadowCentre_{0};
+    int shadowX_ = 0, shadowY_ = 0;
     Vec3 shadowToSun_{0};
     float shadowHalf_ = 0;
-    std::uint64_t staticSignature_ = 0;
     bool staticValid_ = false;
+    // What the static map holds: each still caster's key (mesh and place) and its
+    // footprint, in the key's order; and this frame's rectangles of it to draw again.
+    std::vector<std::pair<std::uint64_t, Texels>> staticCasters_;
+    std::vector<Texels> dirty_;
     // Patches of the shadow map that moving casters drew over last frame (texels x0..x1,
     // y0..y1), each kept in `under` from its row `row`.
     struct Patch {
@@ -235,10 +258,11 @@ private:
     std::vector<Patch> patches_;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::vector<Item> items_;
-    Batches batches_, movingBatches_, staticBatches_;
+    Batches batches_, movingBatches_;
+    std::vector<Batches> dirtyBatches_;  // one for each of `dirty_`
     std::map<const void*, StillState> still_;
     std::uint64_t frameNumber_ = 0;
-    int staticBuilds_ = 0;
+    int staticBuilds_ = 0, wholeBuilds_ = 0;
     std::set<std::string> unknownMeshes_;
     Stats stats_;
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,84 @@ TEST(SceneRenderer, StillShadowsStayWhenSomethingFirstMovesAndTheMapServesTheNex
     scene->find("mover").setLocalPosition({2.0f, 15, 3});
     renderer.draw(*scene, 64, 64);
     EXPECT_EQ(pixel(32, 32), first);
+}
+
+// When the camera has gone far enough for the shadow map's box to move, what stays in
+// the box moves with it and only what it brings in is drawn, with what came, went or
+// moved meanwhile: the view is the one a renderer that drew the whole map shows.
+TEST(SceneRenderer, StaticShadowsFollowTheirBoxAsIfDrawnWhole) {
+    Window window(true);
+    SceneRenderer renderer;
+    // A sun as in the levels; the camera high above, looking down over all the box
+    // (72 m across) and beyond, with boxes on a grid all over it, a fence in 5 cm slats
+    // (16,000 triangles, drawn into the map by its chunks) across it, and a box moving.
+    auto fence = std::make_shared<MeshData>();
+    for (int i = 0; i < 4000; ++i) {
+        const float x = -100.0f + 0.05f * float(i);
+        const auto b = std::uint32_t(fence->positions.size());
+        fence->positions.insert(fence->positions.end(), {{x, 2, 0}, {x + 0.03f, 2, 0}, {x + 0.03f, 3, 0}, {x, 3, 0}});
+        fence->indices.insert(fence->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    MeshLibrary::add("test/fence", fence);
+    std::string text = R"({"objects": [
+  {"name": "sun", "rotation": [52, -35, 0], "components": [{"type": "Light", "shadowDistance": 40}]},
+  {"name": "cam", "position": [0, 60, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera", "fov": 100}]},
+  {"name": "ground", "scale": [400, 1, 400], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "castShadows": false}]},
+  {"name": "fence", "position": [0, 0, 10], "rotation": [0, 20, 0], "components": [{"type": "MeshRenderer", "mesh": "test/fence"}]},
+  {"name": "mover", "position": [5, 3, 5], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]},
+  {"name": "late", "active": false, "position": [-6, 4, 0], "scale": [3, 1, 3], "components": [{"type": "MeshRenderer", "mesh": "box"}]})";
+    for (int x = -60; x <= 60; x += 8)
+        for (int z = -60; z <= 60; z += 8)
+            text += ",\n  {\"name\": \"b" + std::to_string(x) + "_" + std::to_string(z) + "\", \"position\": [" +
+                    std::to_string(x) + ", 3, " + std::to_string(z) +
+                    R"(], "scale": [2, 1, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]})";
+    text += "\n]}";
+    auto scene = SceneLoader::loadText(text, "follow.json", "follow");
+    constexpr int kSize = 256;
+    auto view = [] {
+        std::vector<std::uint8_t> rgba(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    renderer.draw(*scene, kSize, kSize);
+    const std::int64_t wholeTriangles = renderer.lastStats().shadowTriangles;
+    scene->find("mover").setLocalPosition({5.5f, 3, 5});
+    renderer.draw(*scene, kSize, kSize);
+    ASSERT_EQ(renderer.lastStats().movingCasters, 1);
+    // Across the sun's rays (the box keeps its depth), 14 m and 6 m along the light's axes.
+    const Vec3 toSun = -glm::normalize(scene->find("sun").forward());
+    const Vec3 across = glm::normalize(glm::cross(-toSun, Vec3(0, 1, 0)));
+    const Vec3 up = glm::cross(across, -toSun);
+    struct Case {
+        float alongX, alongY;
+    };
+    for (const Case c : {Case{14, 6}, Case{-9, -13}}) {
+        GameObject& cam = scene->find("cam");
+        cam.setLocalPosition(cam.localPosition() + across * c.alongX + up * c.alongY);
+        // Meanwhile a box appears, one goes and the moving one goes on.
+        scene->find("late").setActive(c.alongX > 0);
+        scene->find("b4_4").setActive(c.alongX < 0);
+        scene->find("mover").setLocalPosition({c.alongX > 0 ? 6.0f : 6.5f, 3, 5});
+        const int builds = renderer.lastStats().staticShadowBuilds, whole = renderer.lastStats().wholeShadowBuilds;
+        renderer.draw(*scene, kSize, kSize);
+        EXPECT_EQ(renderer.lastStats().staticShadowBuilds, builds + 1) << c.alongX;
+        EXPECT_EQ(renderer.lastStats().wholeShadowBuilds, whole) << c.alongX;
+        EXPECT_LT(renderer.lastStats().shadowTriangles, wholeTriangles / 2) << c.alongX;
+        const std::vector<std::uint8_t> moved = view();
+        SceneRenderer fresh;
+        fresh.draw(*scene, kSize, kSize);
+        const std::vector<std::uint8_t> drawnWhole = view();
+        int differ = 0, most = 0;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            const int d = std::abs(int(moved[i]) - int(drawnWhole[i]));
+            differ += d > 0;
+            most = std::max(most, d);
+        }
+        EXPECT_EQ(differ, 0) << c.alongX << ": by up to " << most;
+        fresh.sceneUnloading();
+    }
+    renderer.sceneUnloading();
+    MeshLibrary::remove("test/fence");
 }
 
 TEST(SceneRenderer, ShadowsFallAlikeOnWhatIsNearAndWhatIsFar) {
