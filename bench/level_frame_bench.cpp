@@ -8,7 +8,8 @@
 // (the software renderer's included) per frame: on a busy machine it moves far less.
 // Also prints the run's peak resident memory. Each level is drawn with its 3D view at
 // the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
-// full-size user interface as the adaptive resolution does on a slow machine.
+// full-size user interface as the adaptive resolution does on a slow machine; and at full
+// scale once more as played (the driving controls over the view, no mask dimming it).
 #include "BenchSetup.h"
 #include "platform/app/Engine.h"
 #include "platform/render/Gl.h"
@@ -53,11 +54,20 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
-void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale) {
+// A level as played: the screen's mask that dims the view while the level waits is
+// gone and the driving controls show over the view.
+void play() {
+    Scene& scene = setup().engine->scene();
+    if (GameObject* mask = scene.findOrNull("mascaraMenu")) mask->setActive(false);
+    if (GameObject* controls = scene.findOrNull("Botones")) controls->setActive(true);
+}
+
+void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale, bool playing = false) {
     Setup& s = setup();
     s.renderer->fixViewScale(viewScale);
     if (!loadAndStart(state, sceneName)) return;
     if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
+    if (playing) play();
     GameObject& car = s.engine->scene().find("w00");
     const Vec3 home = car.localPosition();
     double total = 0;
@@ -92,6 +102,8 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
 
 void BM_LevelFrameEscena01(benchmark::State& state) { levelFrame(state, "escena01", 1.0f); }
 void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena02", 1.0f); }
+void BM_LevelFramePlayingEscena01(benchmark::State& state) { levelFrame(state, "escena01", 1.0f, true); }
+void BM_LevelFramePlayingEscena02(benchmark::State& state) { levelFrame(state, "escena02", 1.0f, true); }
 void BM_LevelFrameEscena01Scale085(benchmark::State& state) { levelFrame(state, "escena01", 0.85f); }
 void BM_LevelFrameEscena02Scale085(benchmark::State& state) { levelFrame(state, "escena02", 0.85f); }
 void BM_LevelFrameEscena01Scale070(benchmark::State& state) { levelFrame(state, "escena01", 0.7f); }
@@ -103,6 +115,8 @@ void BM_LevelFrameEscena02Scale070(benchmark::State& state) { levelFrame(state, 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFramePlayingEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFramePlayingEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena02Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01Scale070)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
