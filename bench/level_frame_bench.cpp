@@ -95,6 +95,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     state.counters["shadow_triangles"] = double(stats.shadowTriangles);
     state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
     state.counters["moving_casters"] = stats.movingCasters;
+    state.counters["hidden_pixels"] = double(stats.hiddenPixels);
     if (g_emptySeconds > 0) state.counters["ratio_to_empty"] = seconds / g_emptySeconds;
     state.counters["view_scale"] = s.renderer->viewScale();
     state.counters["peak_MiB"] = peakMiB();

@@ -1106,6 +1106,7 @@ void SceneRenderer::hideUnder(const std::vector<PixelBox>& boxes, int width, int
     for (const PixelBox& b : boxes) {
         const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0), x1 = std::min(b.x1, width), y1 = std::min(b.y1, height);
         if (x1 <= x0 || y1 <= y0) continue;
+        stats_.hiddenPixels += std::int64_t(x1 - x0) * std::int64_t(y1 - y0);
         // Rows counted from the top; GL's from the bottom.
         const float l = float(x0) * sx - 1, r = float(x1) * sx - 1, t = 1 - float(y0) * sy, d = 1 - float(y1) * sy;
         for (const float v : {l, d, r, d, r, t, l, d, r, t, l, t}) hideVertices_.push_back(v);

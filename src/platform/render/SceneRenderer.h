@@ -66,6 +66,9 @@ public:
         int staticShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
         int movingCasters = 0;
+        // Pixels of the view hidden under its cover and not shaded (one under two of the
+        // cover's boxes counts twice).
+        std::int64_t hiddenPixels = 0;
     };
     const Stats& lastStats() const { return stats_; }
     // Frames a caster must stand still before its shadow joins the static map.
