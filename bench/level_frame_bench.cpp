@@ -4,7 +4,8 @@
 // machines compare. The lead car is nudged back and forth before every frame, as a
 // running train would be, so that what moves is drawn as it is in play. Headless
 // (SDL's offscreen driver): glFinish stands for the swap that a real window would wait
-// on. Besides the wall time, cpu_ms is the processor time of all the process's threads
+// on; tail_ms is the part of the wall time after drawFrame has returned (the software
+// renderer's threads filling what was sent last). Besides the wall time, cpu_ms is the processor time of all the process's threads
 // (the software renderer's included) per frame: on a busy machine it moves far less.
 // Also prints the run's peak resident memory. Each level is drawn with its 3D view at
 // the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
@@ -70,20 +71,24 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     if (playing) play();
     GameObject& car = s.engine->scene().find("w00");
     const Vec3 home = car.localPosition();
-    double total = 0;
+    double total = 0, tail = 0;
     int frame = 0;
     const double c0 = cpuSeconds();
     for (auto _ : state) {
         car.setLocalPosition(home + Vec3(0, 0, (frame++ % 2) ? 0.05f : -0.05f));
         const auto t0 = std::chrono::steady_clock::now();
         s.renderer->drawFrame(s.engine->scene());
+        const auto t1 = std::chrono::steady_clock::now();
         glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t2 = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double>(t2 - t0).count();
+        tail += std::chrono::duration<double>(t2 - t1).count();
     }
     const double cpu = (cpuSeconds() - c0) / double(state.iterations());
     car.setLocalPosition(home);
     const double seconds = total / double(state.iterations());
     state.counters["cpu_ms"] = cpu * 1e3;
+    state.counters["tail_ms"] = tail / double(state.iterations()) * 1e3;
     if (g_emptyCpu > 0) state.counters["cpu_ratio"] = cpu / g_emptyCpu;
     state.counters["draw_calls"] = s.renderer->lastDrawCalls();
     const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
