@@ -176,7 +176,8 @@ std::vector<PixelRect> UiRenderer::solidBands(const Image& img) {
         }
         int best0 = 0, best1 = 0;
         for (int x = 0; x < img.width;) {
-            // The run's own ends are neighbours of the run's inner texels only.
+            // A run's end columns border texels that are not opaque: they are left out,
+            // but at the picture's edge, where the filter reads the edge column again.
             if (!column[std::size_t(x)]) {
                 ++x;
                 continue;
