@@ -4,7 +4,8 @@
 // machines compare. The lead car is nudged back and forth before every frame, as a
 // running train would be, so that what moves is drawn as it is in play. Headless
 // (SDL's offscreen driver): glFinish stands for the swap that a real window would wait
-// on. Besides the wall time, cpu_ms is the processor time of all the process's threads
+// on; tail_ms is the part of the wall time after drawFrame has returned (the software
+// renderer's threads filling what was sent last). Besides the wall time, cpu_ms is the processor time of all the process's threads
 // (the software renderer's included) per frame: on a busy machine it moves far less.
 // Also prints the run's peak resident memory. Each level is drawn with its 3D view at
 // the fixed scales 1, 0.85 and 0.7 of the window (view_scale), scaled up under the
@@ -13,6 +14,8 @@
 // (rebuild_* against steady_*: median, 95th percentile and slowest, of the wall, of the
 // main thread's processor time in drawFrame and of all threads' till the frame is done), and the panning runs move the camera sideways
 // back and forth, as it follows a train, so that the map's box moves every 30 frames or so.
+// And at full scale once more as played (the driving controls over the view, no mask
+// dimming it).
 #include "BenchSetup.h"
 #include "platform/app/Engine.h"
 #include "platform/render/Camera.h"
@@ -61,6 +64,14 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
+// A level as played: the screen's mask that dims the view while the level waits is
+// gone and the driving controls show over the view.
+void play() {
+    Scene& scene = setup().engine->scene();
+    if (GameObject* mask = scene.findOrNull("mascaraMenu")) mask->setActive(false);
+    if (GameObject* controls = scene.findOrNull("Botones")) controls->setActive(true);
+}
+
 // One frame's figures: wall, the main thread's processor time in drawFrame, the processor
 // time of all threads till the frame is done, whether it drew the static shadow map again
 // and the triangles it sent into the shadow maps.
@@ -97,12 +108,15 @@ void splitFigures(benchmark::State& state, const std::vector<FrameSample>& frame
 }
 
 // `panMetres`: the camera goes sideways this far a frame, back and forth across 80 m.
-void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale, float panMetres = 0) {
+// `playing`: the level as played (see play()).
+void levelFrame(benchmark::State& state, const std::string& sceneName, float viewScale, float panMetres = 0,
+                bool playing = false) {
     Setup& s = setup();
     s.renderer->fixViewScale(viewScale);
     if (!loadAndStart(state, sceneName)) return;
     Scene& scene = s.engine->scene();
     if (GameObject* panel = scene.findOrNull("baseMensajesIni")) panel->setActive(false);
+    if (playing) play();
     GameObject& car = scene.find("w00");
     const Vec3 home = car.localPosition();
     const Camera* active = SceneRenderer::activeCameraOrNull(scene);
@@ -113,7 +127,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     s.renderer->drawFrame(scene);
     glFinish();
     std::vector<FrameSample> frames;
-    double total = 0;
+    double total = 0, tail = 0;
     int frame = 0;
     int builds = s.renderer->sceneRenderer().lastStats().staticShadowBuilds;
     const double c0 = cpuSeconds();
@@ -129,8 +143,11 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
         const double m0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds();
         s.renderer->drawFrame(scene);
         const double main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - m0;
+        const auto t1 = std::chrono::steady_clock::now();
         glFinish();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t2 = std::chrono::steady_clock::now();
+        const double wall = std::chrono::duration<double>(t2 - t0).count();
+        tail += std::chrono::duration<double>(t2 - t1).count();
         const double cpuOfFrame = cpuSeconds() - p0;
         total += wall;
         const SceneRenderer::Stats& st = s.renderer->sceneRenderer().lastStats();
@@ -142,6 +159,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     if (camera) camera->setLocalPosition(cameraHome);
     const double seconds = total / double(state.iterations());
     state.counters["cpu_ms"] = cpu * 1e3;
+    state.counters["tail_ms"] = tail / double(state.iterations()) * 1e3;
     if (g_emptyCpu > 0) state.counters["cpu_ratio"] = cpu / g_emptyCpu;
     state.counters["draw_calls"] = s.renderer->lastDrawCalls();
     const SceneRenderer::Stats& stats = s.renderer->sceneRenderer().lastStats();
@@ -154,6 +172,7 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
     state.counters["static_shadow_builds"] = stats.staticShadowBuilds;
     state.counters["whole_shadow_builds"] = stats.wholeShadowBuilds;
     state.counters["moving_casters"] = stats.movingCasters;
+    state.counters["hidden_pixels"] = double(stats.hiddenPixels);
     if (g_emptySeconds > 0) state.counters["ratio_to_empty"] = seconds / g_emptySeconds;
     state.counters["view_scale"] = s.renderer->viewScale();
     state.counters["peak_MiB"] = peakMiB();
@@ -162,6 +181,8 @@ void levelFrame(benchmark::State& state, const std::string& sceneName, float vie
 
 void BM_LevelFrameEscena01(benchmark::State& state) { levelFrame(state, "escena01", 1.0f); }
 void BM_LevelFrameEscena02(benchmark::State& state) { levelFrame(state, "escena02", 1.0f); }
+void BM_LevelFramePlayingEscena01(benchmark::State& state) { levelFrame(state, "escena01", 1.0f, 0, true); }
+void BM_LevelFramePlayingEscena02(benchmark::State& state) { levelFrame(state, "escena02", 1.0f, 0, true); }
 void BM_LevelFrameEscena01Scale085(benchmark::State& state) { levelFrame(state, "escena01", 0.85f); }
 void BM_LevelFrameEscena02Scale085(benchmark::State& state) { levelFrame(state, "escena02", 0.85f); }
 void BM_LevelFrameEscena01Scale070(benchmark::State& state) { levelFrame(state, "escena01", 0.7f); }
@@ -175,6 +196,8 @@ void BM_LevelPanEscena02(benchmark::State& state) { levelFrame(state, "escena02"
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFramePlayingEscena01)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LevelFramePlayingEscena02)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena02Scale085)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LevelFrameEscena01Scale070)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

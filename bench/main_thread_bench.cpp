@@ -10,7 +10,8 @@
 //
 // A fixed number of frames after a warm-up (shaders compiled, the static shadow map
 // drawn, what stands still settled), so that it also runs under callgrind for
-// instruction counts of the drawing alone:
+// instruction counts of the drawing alone (the glFinish included: with LP_NUM_THREADS=0
+// the last piece is filled there):
 //   LP_NUM_THREADS=2 valgrind --tool=callgrind --collect-atstart=no bench_main_thread_bench
 #include "BenchSetup.h"
 #include "platform/app/Engine.h"
@@ -40,10 +41,13 @@ namespace {
 constexpr int kWarmUpFrames = 40;
 constexpr int kFrames = 30;
 
-void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
+void mainThreadShare(benchmark::State& state, const std::string& sceneName, bool playing = false) {
     Setup& s = setup();
     if (!loadAndStart(state, sceneName)) return;
     if (GameObject* panel = s.engine->scene().findOrNull("baseMensajesIni")) panel->setActive(false);
+    // As played: the mask that dims the waiting level gone, the driving controls shown.
+    if (GameObject* mask = s.engine->scene().findOrNull("mascaraMenu"); mask && playing) mask->setActive(false);
+    if (GameObject* controls = s.engine->scene().findOrNull("Botones"); controls && playing) controls->setActive(true);
     // The cars: w00, w01, ... as the level names them.
     std::vector<std::pair<GameObject*, Vec3>> cars;
     for (int i = 0; i < 100; ++i) {
@@ -60,11 +64,11 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
         const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (measured) CALLGRIND_TOGGLE_COLLECT;
         s.renderer->drawFrame(s.engine->scene());
-        if (measured) CALLGRIND_TOGGLE_COLLECT;
         mainSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
         const auto w1 = std::chrono::steady_clock::now();
         glFinish();
         const auto w2 = std::chrono::steady_clock::now();
+        if (measured) CALLGRIND_TOGGLE_COLLECT;
         wallSeconds = std::chrono::duration<double>(w2 - w0).count();
         tailSeconds = std::chrono::duration<double>(w2 - w1).count();
     };
@@ -95,8 +99,12 @@ void mainThreadShare(benchmark::State& state, const std::string& sceneName) {
 
 void BM_MainThreadEscena01(benchmark::State& state) { mainThreadShare(state, "escena01"); }
 void BM_MainThreadEscena02(benchmark::State& state) { mainThreadShare(state, "escena02"); }
+void BM_MainThreadPlayingEscena01(benchmark::State& state) { mainThreadShare(state, "escena01", true); }
+void BM_MainThreadPlayingEscena02(benchmark::State& state) { mainThreadShare(state, "escena02", true); }
 
 }  // namespace
 
 BENCHMARK(BM_MainThreadEscena01)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();
 BENCHMARK(BM_MainThreadEscena02)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();
+BENCHMARK(BM_MainThreadPlayingEscena01)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();
+BENCHMARK(BM_MainThreadPlayingEscena02)->Unit(benchmark::kMillisecond)->Iterations(kFrames)->UseRealTime();

@@ -70,6 +70,7 @@ void Renderer::drawFrame(const Scene& scene, bool picture) {
     const float scale = adapt ? adaptive_.scale() : fixedScale_.value_or(1.0f);
     if (sceneDrawn_) {
         lastScale_ = targetBroken_ ? 1.0f : scale;
+        hideUnderUi(width, height, scale < 1 && !targetBroken_ ? scale : 1.0f);
         if (scale < 1 && !targetBroken_) {
             drawScaledView(scene, width, height, scale);
         } else {
@@ -78,6 +79,21 @@ void Renderer::drawFrame(const Scene& scene, bool picture) {
         }
     }
     ui_->render(width, height);
+}
+
+void Renderer::hideUnderUi(int width, int height, float scale) {
+    std::vector<SceneRenderer::PixelBox> boxes;
+    const int w = std::max(1, int(std::lround(float(width) * scale)));
+    const int h = std::max(1, int(std::lround(float(height) * scale)));
+    const float sx = float(w) / float(std::max(width, 1)), sy = float(h) / float(std::max(height, 1));
+    // A smaller view is scaled up with a linear filter: a pixel next to one hidden reads it.
+    const int margin = scale < 1 ? 1 : 0;
+    for (const PixelRect& r : ui_->opaqueRects()) {
+        const SceneRenderer::PixelBox b{int(std::ceil(r.x0 * sx)) + margin, int(std::ceil(r.y0 * sy)) + margin,
+                                        int(std::floor(r.x1 * sx)) - margin, int(std::floor(r.y1 * sy)) - margin};
+        if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
+    }
+    scene_->hideNext(std::move(boxes));
 }
 
 void Renderer::drawScaledView(const Scene& scene, int width, int height, float scale) {

@@ -61,6 +61,9 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     };
+    // Tells the 3D view, drawn at `scale` of the window, where the user interface's opaque
+    // pixels will hide it.
+    void hideUnderUi(int width, int height, float scale);
     void drawScaledView(const Scene& scene, int width, int height, float scale);
     void releaseTarget();
 

@@ -194,6 +194,15 @@ void main() {
 }
 )";
 
+// What the view's cover hides: depth at the near plane, no colour.
+const char* kHideVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos, -1.0, 1.0); }
+)";
+const char* kHideFs = R"(#version 300 es
+void main() {}
+)";
+
 void toFloats(const Mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), sizeof(float) * 16); }
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
@@ -286,6 +295,14 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &finerIbo_);
     glGenVertexArrays(1, &skyVao_);
+    hideProgram_ = gl::program(kHideVs, kHideFs, "hidden");
+    glGenVertexArrays(1, &hideVao_);
+    glGenBuffers(1, &hideVbo_);
+    glBindVertexArray(hideVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, hideVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
 }
 
 // 16-bit depth: the light box is a few hundred metres deep, well inside its steps.
@@ -329,6 +346,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &finerIbo_);
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &hideVao_);
+    glDeleteBuffers(1, &hideVbo_);
+    glDeleteProgram(hideProgram_);
     releaseShadowMaps();
     for (const GLuint p : litPrograms_) glDeleteProgram(p);
     glDeleteProgram(depthProgram_);
@@ -1277,6 +1297,34 @@ bool SceneRenderer::markDirty(bool whole, int shiftX, int shiftY) {
     return whole;
 }
 
+void SceneRenderer::hideUnder(const std::vector<PixelBox>& boxes, int width, int height) {
+    hideVertices_.clear();
+    const float sx = 2.0f / float(std::max(width, 1)), sy = 2.0f / float(std::max(height, 1));
+    for (const PixelBox& b : boxes) {
+        const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0), x1 = std::min(b.x1, width), y1 = std::min(b.y1, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        stats_.hiddenPixels += std::int64_t(x1 - x0) * std::int64_t(y1 - y0);
+        // Rows counted from the top; GL's from the bottom.
+        const float l = float(x0) * sx - 1, r = float(x1) * sx - 1, t = 1 - float(y0) * sy, d = 1 - float(y1) * sy;
+        for (const float v : {l, d, r, d, r, t, l, d, r, t, l, t}) hideVertices_.push_back(v);
+    }
+    if (hideVertices_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(hideProgram_);
+    glBindVertexArray(hideVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, hideVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(hideVertices_.size() * sizeof(float)), hideVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(hideVertices_.size() / 2));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+}
+
 void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint framebuffer) {
     stats_ = {};
     Frame f;
@@ -1302,7 +1350,13 @@ void SceneRenderer::draw(const Scene& scene, int width, int height, GLuint frame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_.staticShadowBuilds = staticBuilds_;
     stats_.wholeShadowBuilds = wholeBuilds_;
+    std::vector<PixelBox> hidden = std::move(hidden_);
+    hidden_.clear();
     if (!f.camera) return;
+    // What the cover will hide is nearer than anything in the view: none of it is shaded
+    // there, the sky neither. Drawn with the clear, before the shadow maps are bound,
+    // the worker threads fill it while the rest of the frame is sent.
+    hideUnder(hidden, width, height);
 
     const GameObject& co = f.camera->object();
     f.camPos = co.position();

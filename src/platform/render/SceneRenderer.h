@@ -35,6 +35,14 @@ public:
     // Draws into `framebuffer` (0: the window's) of width x height pixels.
     void draw(const Scene& scene, int width, int height, GLuint framebuffer = 0);
 
+    // Whole pixels of the view, x0 <= x < x1 and y0 <= y < y1 counted from its top left.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // Where something opaque drawn over the next view (the user interface) will hide it:
+    // nothing of the view is shaded there, and the clear colour stays. For the next draw only.
+    void hideNext(std::vector<PixelBox> boxes) { hidden_ = std::move(boxes); }
+
     // The camera the view is drawn from: the first whose object is active in hierarchy.
     static const Camera* activeCameraOrNull(const Scene& scene);
 
@@ -61,6 +69,9 @@ public:
         int wholeShadowBuilds = 0;
         // Objects whose shadow was drawn this frame as moving.
         int movingCasters = 0;
+        // Pixels of the view hidden under its cover and not shaded (one under two of the
+        // cover's boxes counts twice).
+        std::int64_t hiddenPixels = 0;
     };
     const Stats& lastStats() const { return stats_; }
     // Frames a caster must stand still before its shadow joins the static map.
@@ -198,6 +209,8 @@ private:
     void drawBatches(Batches& batches, Pass pass, const Mat4* viewProj);
     // A shadow map of width x height texels, cleared, and its framebuffer.
     void makeShadowMap(GLuint& tex, GLuint& fbo, int width, int height);
+    // Draws the boxes into the depth buffer at the near plane.
+    void hideUnder(const std::vector<PixelBox>& boxes, int width, int height);
     void releaseShadowMaps();
     // The cells of the frame's shadow map grid under the casters' boxes seen from the sun.
     void markFootprints(const Mat4& lightViewProj);
@@ -219,6 +232,10 @@ private:
     GLuint litPrograms_[3] = {0, 0, 0};
     GLuint depthProgram_ = 0, skyProgram_ = 0, skyNoSunProgram_ = 0;
     GLuint instanceVbo_ = 0, skyVao_ = 0;
+    // The boxes hidden under the next view's cover, drawn into its depth buffer at the near plane.
+    std::vector<PixelBox> hidden_;
+    GLuint hideProgram_ = 0, hideVao_ = 0, hideVbo_ = 0;
+    std::vector<float> hideVertices_;
     // This frame's lists of a finer copy's squares to draw, and the buffer they and a big
     // mesh's lists of faces towards the camera go in.
     GLuint finerIbo_ = 0;

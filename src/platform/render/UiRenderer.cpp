@@ -161,6 +161,41 @@ void UiRenderer::widenOffPowerOfTwo(int& a0, int& a1, int limit) {
     }
 }
 
+std::vector<PixelRect> UiRenderer::solidBands(const Image& img) {
+    // In each band of rows, the longest run of columns whose texels and their neighbours
+    // (what a linear filter reads around a point on it) are all opaque.
+    constexpr int kBand = 8, kLeast = 4;
+    std::vector<PixelRect> bands;
+    std::vector<char> column(std::size_t(img.width));
+    for (int b0 = 0; b0 < img.height; b0 += kBand) {
+        const int b1 = std::min(img.height, b0 + kBand);
+        std::fill(column.begin(), column.end(), char(1));
+        for (int y = std::max(0, b0 - 1); y < std::min(img.height, b1 + 1); ++y) {
+            const std::uint8_t* row = img.pixel(0, y);
+            for (int x = 0; x < img.width; ++x) column[std::size_t(x)] &= char(row[std::size_t(x) * 4 + 3] == 255);
+        }
+        int best0 = 0, best1 = 0;
+        for (int x = 0; x < img.width;) {
+            // A run's end columns border texels that are not opaque: they are left out,
+            // but at the picture's edge, where the filter reads the edge column again.
+            if (!column[std::size_t(x)]) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < img.width && column[std::size_t(e)]) ++e;
+            const int r0 = x > 0 ? x + 1 : x, r1 = e < img.width ? e - 1 : e;
+            if (r1 - r0 > best1 - best0) {
+                best0 = r0;
+                best1 = r1;
+            }
+            x = e;
+        }
+        if (best1 - best0 >= kLeast) bands.push_back(PixelRect{float(best0), float(b0), float(best1), float(b1)});
+    }
+    return bands;
+}
+
 void UiRenderer::upload(const Image& img, Texture& t) {
     t.fullWidth = img.width;
     t.fullHeight = img.height;
@@ -188,6 +223,7 @@ void UiRenderer::upload(const Image& img, Texture& t) {
     widenOffPowerOfTwo(t.x0, t.x1, img.width);
     widenOffPowerOfTwo(t.y0, t.y1, img.height);
     t.opaque = opaque;
+    t.solid = solidBands(img);
     // Made before the 3D view draws: on the unit the UI draws with, whatever it left active.
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &t.id);
@@ -349,9 +385,26 @@ void UiRenderer::addQuad(const UiNode& n, Rect r, float shrink, const Texture* t
     if (!run.blend && overWholeScreen(n, p, screenWidth, screenHeight)) {
         vertices_.clear();
         runs_.clear();
+        opaque_.clear();
         stats_.quads = 0;
         stats_.pixels = 0;
         coversScreen_ = true;
+    }
+    // Upright and not see-through: the pixels wholly within its opaque part, and within
+    // its clip, show nothing drawn before it.
+    if (tint.a >= 1.0f && p1.y == p0.y && p3.x == p0.x && p1.x > p0.x && p3.y < p0.y) {
+        auto hide = [&](float x0, float y0, float x1, float y1) {
+            const PixelRect r{std::max(std::ceil(x0), std::ceil(c.x0)), std::max(std::ceil(y0), std::ceil(c.y0)),
+                              std::min(std::floor(x1), std::floor(c.x1)), std::min(std::floor(y1), std::floor(c.y1))};
+            if (!r.empty()) opaque_.push_back(r);
+        };
+        if (!tex) hide(p0.x, p3.y, p1.x, p0.y);
+        else {
+            const float kx = (p1.x - p0.x) / float(tex->x1 - tex->x0), ky = (p0.y - p3.y) / float(tex->y1 - tex->y0);
+            for (const PixelRect& s : tex->solid)
+                hide(p0.x + (s.x0 - float(tex->x0)) * kx, p3.y + (s.y0 - float(tex->y0)) * ky,
+                     p0.x + (s.x1 - float(tex->x0)) * kx, p3.y + (s.y1 - float(tex->y0)) * ky);
+        }
     }
     const int first = int(vertices_.size());
     for (const Vertex& v : {vertex(p0, 0, 1), vertex(p1, 1, 1), vertex(p2, 1, 0), vertex(p0, 0, 1), vertex(p2, 1, 0),
@@ -443,6 +496,7 @@ void UiRenderer::prepare(const Scene& scene, int width, int height) {
 void UiRenderer::buildQuads(int width, int height) {
     vertices_.clear();
     runs_.clear();
+    opaque_.clear();
     stats_.quads = 0;
     stats_.pixels = 0;
     coversScreen_ = false;

@@ -56,6 +56,9 @@ public:
     // ... whether an opaque picture then covers the whole screen (what lies under it,
     // the 3D view included, need not be drawn) ...
     bool coversScreen() const { return coversScreen_; }
+    // ... where its opaque pixels will hide what is drawn before it (whole screen pixels
+    // from the top left; the 3D view need not be shaded there) ...
+    const std::vector<PixelRect>& opaqueRects() const { return opaque_; }
     // ... and drawing it.
     void render(int width, int height);
     // The scene is about to go: its labels' and pictures' textures go with it.
@@ -66,6 +69,8 @@ public:
     // textures whose sides are powers of two and one for those that are not; a picture
     // cut to its ink takes the clear texels beside it, so that all take the same variant.
     static void widenOffPowerOfTwo(int& a0, int& a1, int limit);
+    // Where a picture hides what is under it: see Texture::solid.
+    static std::vector<PixelRect> solidBands(const Image& img);
     const Stats& lastStats() const { return stats_; }
 
 private:
@@ -77,6 +82,9 @@ private:
         int fullWidth = 0, fullHeight = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool opaque = false;  // no pixel less than fully covered
+        // Boxes of the whole picture's texels (rows from the top) where the filter reads
+        // only opaque texels, in bands of rows: what the picture hides of what is under it.
+        std::vector<PixelRect> solid;
         std::int64_t lastUsed = 0;
         bool ok = false;  // something to draw
         bool drawing = false;  // its picture is still being drawn
@@ -171,6 +179,7 @@ private:
     std::future<void> drawing_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    std::vector<PixelRect> opaque_;
     std::size_t bufferBytes_ = 0;
     std::int64_t frame_ = 0;
     bool coversScreen_ = false;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -1053,4 +1054,47 @@ TEST(SceneRenderer, PackedVerticesDrawTheirColoursAndNormals) {
         renderer.sceneUnloading();
         MeshLibrary::remove("test/quads");
     }
+
+TEST(SceneRenderer, WhatTheCoverHidesIsLeftClearAndTheRestDrawnAsBefore) {
+    Window window(true);
+    SceneRenderer renderer;
+    auto scene = SceneLoader::loadText(R"({"objects": [
+  {"name": "cam", "position": [0, 1, -5], "components": [{"type": "Camera", "clearColor": "#ff00ff"}]},
+  {"name": "box", "position": [0, 1, 0], "scale": [3, 3, 3], "components": [{"type": "MeshRenderer", "mesh": "box", "color": "#e63946"}]}
+]})",
+                                       "cover.json", "cover");
+    auto picture = [] {
+        std::vector<std::uint8_t> rgba(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    renderer.draw(*scene, 64, 64);
+    const std::vector<std::uint8_t> open = picture();
+    // Columns 10..29 and rows 20..39 from the top (GL's rows 24..43), over the box and the sky,
+    // and a box reaching off the view.
+    renderer.hideNext({{10, 20, 30, 40}, {60, -5, 80, 3}});
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().hiddenPixels, 20 * 20 + 4 * 3);
+    const std::vector<std::uint8_t> covered = picture();
+    int differ = 0, leftClear = 0, drawnBefore = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int row = 63 - y;
+            const bool hidden = (x >= 10 && x < 30 && row >= 20 && row < 40) || (x >= 60 && row < 3);
+            const std::uint8_t* a = &open[std::size_t((y * 64 + x) * 4)];
+            const std::uint8_t* b = &covered[std::size_t((y * 64 + x) * 4)];
+            if (!hidden) differ += std::memcmp(a, b, 4) != 0;
+            else {
+                leftClear += b[0] == 255 && b[1] == 0 && b[2] == 255;
+                drawnBefore += !(a[0] == 255 && a[1] == 0 && a[2] == 255);
+            }
+        }
+    EXPECT_EQ(differ, 0) << "pixels outside the cover drawn otherwise";
+    EXPECT_EQ(leftClear, 20 * 20 + 4 * 3) << "pixels under the cover shaded";
+    EXPECT_EQ(drawnBefore, 20 * 20 + 4 * 3) << "the view did not reach under the cover";
+    // For one frame only.
+    renderer.draw(*scene, 64, 64);
+    EXPECT_EQ(renderer.lastStats().hiddenPixels, 0);
+    EXPECT_EQ(picture(), open);
 }

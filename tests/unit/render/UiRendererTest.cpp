@@ -2,8 +2,10 @@
 // show changes, a label's picture (cut to its ink) stands where its element is, and
 // an opaque panel over the whole screen leaves nothing under it to draw, and pictures
 // and labels drawn while the 3D view is drawn show in their first frame as in the next.
+#include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiButton.h"
@@ -310,4 +312,79 @@ TEST(UiRenderer, TextureSidesAreWidenedOffPowersOfTwoWithinThePicture) {
         EXPECT_EQ(a0, c.want0) << c.a0 << ".." << c.a1 << " in " << c.limit;
         EXPECT_EQ(a1, c.want1) << c.a0 << ".." << c.a1 << " in " << c.limit;
     }
+}
+
+namespace {
+
+// A wall of one unshaded colour fills the 3D view: the camera's clear colour shows only
+// where the view is not drawn. Over it pictures, pressed or not, plain panels opaque or
+// see-through, and a label.
+const char* kCover = R"({"objects": [
+  {"name": "cam", "position": [0, 1, -5], "components": [{"type": "Camera", "clearColor": "#000000"}]},
+  {"name": "wall", "position": [0, 1, 5], "scale": [100, 100, 1], "components": [
+    {"type": "MeshRenderer", "mesh": "box", "material": "unlit", "color": "#3a86ff"}]},
+  {"name": "CANVAS", "components": [{"type": "Canvas", "referenceResolution": [640, 360]}], "children": [
+    {"name": "picture", "position": [-200, 60, 0], "components": [
+      {"type": "UiElement", "size": [140, 140]}, {"type": "UiImage", "picture": "sentido", "preserveAspect": true}]},
+    {"name": "pressed", "position": [0, 60, 0], "components": [
+      {"type": "UiElement", "size": [140, 140]}, {"type": "UiImage", "picture": "freno", "preserveAspect": true},
+      {"type": "UiButton"}]},
+    {"name": "plain", "position": [190, 70, 0], "components": [
+      {"type": "UiElement", "size": [100, 60]}, {"type": "UiImage", "color": [0.9, 0.8, 0.2, 1]}]},
+    {"name": "seeThrough", "position": [-200, -100, 0], "components": [
+      {"type": "UiElement", "size": [100, 60]}, {"type": "UiImage", "color": [1, 0.97, 0.9, 0.85]}]},
+    {"name": "label", "position": [100, -100, 0], "components": [
+      {"type": "UiElement", "size": [300, 100]},
+      {"type": "UiText", "text": "Hello", "fontSize": 60, "color": [1, 1, 1, 1], "outline": [0, 0, 0, 1]}]}
+  ]}
+]})";
+
+}  // namespace
+
+TEST(UiRenderer, WhatItsOpaquePixelsHideOfTheViewNeverShows) {
+    setenv("CHUCHU_WINDOW_SIZE", "320x180", 1);
+    Renderer renderer(true);
+    unsetenv("CHUCHU_WINDOW_SIZE");
+    auto scene = SceneLoader::loadText(kCover, "cover.json", "cover");
+    scene->find("pressed").component<UiButton>().press();
+    Camera& camera = scene->find("cam").component<Camera>();
+    const char* names[] = {"picture", "pressed", "plain", "seeThrough", "label"};
+    struct Case {
+        const char* shown;
+        // Pixels of the view hidden, at least, at full size and at 0.7 (where a pixel next
+        // to one hidden reads it as the view is scaled up: a pixel less on every side), and
+        // at most.
+        std::int64_t atFull, atScaled, most;
+    };
+    // The picture is a disc of about 3,800 pixels. The plain panel covers pixels 230..279 x
+    // 40..69, whose edges fall on whole pixels of the view at 0.7 too (161..195 x 28..48),
+    // where the pixels beside it would read the view's hidden ones. A label's letters may
+    // hide some.
+    const Case cases[] = {
+        {"picture", 2000, 400, 3800},
+        {"pressed", 1500, 200, 3800},
+        {"plain", 50 * 30, 33 * 19, 50 * 30},
+        {"seeThrough", 0, 0, 0},
+        {"label", 0, 0, 3800},
+    };
+    for (const float scale : {1.0f, 0.7f}) {
+        renderer.fixViewScale(scale);
+        for (const Case& c : cases) {
+            for (const char* n : names) scene->find(n).setActive(std::string(n) == c.shown);
+            // Each drawn over a view cleared black and over one cleared white: where the view
+            // is hidden the clear colour stays, and must never show through.
+            Image over[2];
+            for (int i = 0; i < 2; ++i) {
+                camera.clearColor = i == 0 ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+                renderer.drawFrame(*scene);  // pictures new in the scene drawn
+                renderer.drawFrame(*scene);
+                over[i] = renderer.readPixels();
+            }
+            const std::int64_t hidden = renderer.sceneRenderer().lastStats().hiddenPixels;
+            EXPECT_TRUE(samePixels(over[0], over[1])) << c.shown << " at " << scale << ": the clear colour shows";
+            EXPECT_GE(hidden, scale == 1.0f ? c.atFull : c.atScaled) << c.shown << " at " << scale;
+            EXPECT_LE(hidden, c.most) << c.shown << " at " << scale;
+        }
+    }
+    UiScreen::setSize({1280, 720});
 }
