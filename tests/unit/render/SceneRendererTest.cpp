@@ -1054,6 +1054,7 @@ TEST(SceneRenderer, PackedVerticesDrawTheirColoursAndNormals) {
         renderer.sceneUnloading();
         MeshLibrary::remove("test/quads");
     }
+}
 
 TEST(SceneRenderer, WhatTheCoverHidesIsLeftClearAndTheRestDrawnAsBefore) {
     Window window(true);
