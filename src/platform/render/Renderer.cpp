@@ -70,8 +70,9 @@ void Renderer::drawFrame(const Scene& scene, bool picture) {
     const float scale = adapt ? adaptive_.scale() : fixedScale_.value_or(1.0f);
     if (sceneDrawn_) {
         lastScale_ = targetBroken_ ? 1.0f : scale;
-        hideUnderUi(width, height, scale < 1 && !targetBroken_ ? scale : 1.0f);
-        if (scale < 1 && !targetBroken_) {
+        const bool scaled = scale < 1 && !targetBroken_;
+        hideUnderUi(width, height, scaled ? scale : 1.0f);
+        if (scaled) {
             drawScaledView(scene, width, height, scale);
         } else {
             releaseTarget();
@@ -81,10 +82,14 @@ void Renderer::drawFrame(const Scene& scene, bool picture) {
     ui_->render(width, height);
 }
 
+namespace {
+// A side of the 3D view drawn at `scale` of the window's.
+int scaledSide(int side, float scale) { return std::max(1, int(std::lround(float(side) * scale))); }
+}  // namespace
+
 void Renderer::hideUnderUi(int width, int height, float scale) {
     std::vector<SceneRenderer::PixelBox> boxes;
-    const int w = std::max(1, int(std::lround(float(width) * scale)));
-    const int h = std::max(1, int(std::lround(float(height) * scale)));
+    const int w = scaledSide(width, scale), h = scaledSide(height, scale);
     const float sx = float(w) / float(std::max(width, 1)), sy = float(h) / float(std::max(height, 1));
     // A smaller view is scaled up with a linear filter: a pixel next to one hidden reads it.
     const int margin = scale < 1 ? 1 : 0;
@@ -97,8 +102,7 @@ void Renderer::hideUnderUi(int width, int height, float scale) {
 }
 
 void Renderer::drawScaledView(const Scene& scene, int width, int height, float scale) {
-    const int w = std::max(1, int(std::lround(float(width) * scale)));
-    const int h = std::max(1, int(std::lround(float(height) * scale)));
+    const int w = scaledSide(width, scale), h = scaledSide(height, scale);
     if (target_.width != w || target_.height != h) {
         releaseTarget();
         glGenFramebuffers(1, &target_.fbo);
